@@ -1,0 +1,7 @@
+#pragma once
+
+namespace nocturo {
+
+const char* versionText();
+
+}  // namespace nocturo

@@ -1,0 +1,30 @@
+// The city list cities.dat: 82 lines, sorted by name without regard to case.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "catalog/loadresult.h"
+#include "kernel/angle.h"
+
+namespace nocturo {
+
+inline constexpr int kCityCount = 82;
+inline constexpr int kCityNameSize = 30;
+
+// Same layout as the first three fields of ViewSettings.
+struct CityRecord {
+    AnglePair location;   // latitude north positive, longitude east positive
+    double timeZone = 0.0;  // hours east of Greenwich
+    char name[kCityNameSize] = {};
+};
+
+using CityList = std::array<CityRecord, kCityCount>;
+
+// Reads the 82 lines; on any fault cities is left untouched.
+LoadResult loadCityList(const std::string& path, CityList& cities);
+
+// Index of the city whose name matches (without regard to case), or -1.
+int findCity(const CityList& cities, const std::string& name);
+
+}  // namespace nocturo

@@ -1,0 +1,88 @@
+// Angles and times held as whole arc-seconds of one turn, with lazily filled
+// caches of radians, sine and cosine.
+#pragma once
+
+#include <cstdint>
+
+namespace nocturo {
+
+inline constexpr std::int32_t kFullTurn = 1296000;       // 360 degrees, 24 hours
+inline constexpr std::int32_t kHalfTurn = 648000;        // 180 degrees
+inline constexpr std::int32_t kQuarterTurn = 324000;     // 90 degrees
+inline constexpr double kArcSecondsPerRadian = 206264.80624709636;
+inline constexpr double kRadiansPerArcSecond = 4.84813681109536e-06;
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr double kTwoPi = 6.283185307179586;
+
+// Bits of Angle::cacheFlags.
+inline constexpr std::uint16_t kCacheRadians = 1;
+inline constexpr std::uint16_t kCacheSine = 2;
+inline constexpr std::uint16_t kCacheCosine = 4;
+
+struct Angle {
+    std::int32_t arcSeconds = 0;
+    // Reading a cache fills it, so the caches may change through a const Angle.
+    mutable std::uint16_t cacheFlags = 0;
+    mutable double cachedRadians = 0.0;
+    mutable double cachedSine = 0.0;
+    mutable double cachedCosine = 0.0;
+
+    Angle& normalize();
+    Angle& setArcSeconds(double x);
+    Angle& setRadians(double x);
+    Angle& setFromSine(double s);
+    Angle& setFromCosine(double c);
+
+    double radians() const;
+    double sine() const;
+    double cosine() const;
+    double tangent() const;
+    std::int32_t signedArcSeconds() const;
+
+    // Equality looks at the value only, never the caches.
+    friend bool operator==(const Angle& a, const Angle& b) { return a.arcSeconds == b.arcSeconds; }
+};
+
+// Angle arithmetic: a new Angle with all caches clear, always normalised.
+Angle angleDifference(const Angle& a, const Angle& b);
+Angle angleSum(const Angle& a, const Angle& b);
+Angle angleNegation(const Angle& a);
+inline Angle operator-(const Angle& a, const Angle& b) { return angleDifference(a, b); }
+inline Angle operator+(const Angle& a, const Angle& b) { return angleSum(a, b); }
+inline Angle operator-(const Angle& a) { return angleNegation(a); }
+
+// An Angle holding the given value (setArcSeconds), caches clear.
+Angle angleFromArcSeconds(double x);
+Angle angleFromRadians(double x);
+
+struct AnglePair {
+    Angle first;   // latitude-like: declination, altitude, latitude, ecliptic latitude
+    Angle second;  // longitude-like: right ascension, azimuth, longitude, ecliptic longitude
+
+    AnglePair& foldOverPole();
+    friend bool operator==(const AnglePair& a, const AnglePair& b) {
+        return a.first == b.first && a.second == b.second;
+    }
+};
+
+// The constant Angles, built with all three caches filled.
+extern const Angle Angle0;
+extern const Angle Angle5;
+extern const Angle Angle15;
+extern const Angle Angle45;
+extern const Angle Angle90;
+extern const Angle Angle180;
+extern const Angle Angle270;
+extern const Angle AngleMinus90;
+extern const Angle Obliquity;
+
+// A signed angle in radians as the per-star float fields hold it: the radians,
+// less 2 pi when the value reads negative.
+double signedRadians(const Angle& a);
+
+// Conversions of doubles that may be out of range or not finite into integers,
+// defined for every input (clamped; NaN gives 0).
+std::int32_t truncToInt32(double v);
+std::int16_t clampToInt16(std::int64_t v);
+
+}  // namespace nocturo

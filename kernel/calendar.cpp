@@ -1,0 +1,142 @@
+#include "kernel/calendar.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace nocturo {
+
+namespace {
+
+ClockReader& clockReader() {
+    static ClockReader reader;
+    return reader;
+}
+
+ClockReading systemClock() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ClockReading c;
+    c.year = local.tm_year + 1900;
+    c.month = local.tm_mon + 1;
+    c.day = local.tm_mday;
+    c.hour = local.tm_hour;
+    c.minute = local.tm_min;
+    c.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
+    return c;
+}
+
+}  // namespace
+
+void setClockReader(ClockReader reader) { clockReader() = std::move(reader); }
+
+ClockReading readClock() {
+    const ClockReader& r = clockReader();
+    return r ? r() : systemClock();
+}
+
+double dayNumberFromDate(std::int16_t year, std::int16_t month, std::int16_t day) {
+    std::int32_t y = year;
+    std::int32_t m = month;
+    const std::int32_t d = day;
+    if (m < 3) {
+        y -= 1;
+        m += 12;
+    }
+    const auto a = static_cast<std::int32_t>(std::floor(365.25 * y));
+    std::int32_t j = a + static_cast<std::int32_t>(std::floor(30.6001 * (m + 1))) + d;
+    if (y > 1582 || (y == 1582 && (m > 10 || (m == 10 && d >= 15)))) {
+        const std::int32_t c = y / 100;
+        j = j + 2 - c + c / 4;
+    }
+    return j + 1720994.5;
+}
+
+CivilDate toDate(const DateTime& instant) {
+    const double t = instant.dayNumber + 0.5;
+    const std::int32_t z = truncToInt32(t);
+    const double f = t - z;
+    std::int32_t a = z;
+    if (z > 2299160) {
+        const std::int32_t alpha = truncToInt32((z - 1867216.25) / 36524.25);
+        a = z + 1 + alpha - alpha / 4;
+    }
+    const double b = static_cast<double>(a) + 1524.0;
+    const std::int32_t c = truncToInt32((b - 122.1) / 365.25);
+    const std::int32_t dd = truncToInt32(365.25 * c);
+    const std::int32_t e = truncToInt32((b - dd) / 30.6001);
+    const std::int32_t day = truncToInt32(b - dd + f - truncToInt32(30.6001 * e));
+    const std::int32_t month = e <= 13 ? e - 1 : e - 13;
+    const std::int32_t year = month >= 3 ? c - 4716 : c - 4715;
+    CivilDate date;
+    date.year = clampToInt16(year);
+    date.month = clampToInt16(month);
+    date.day = clampToInt16(day);
+    return date;
+}
+
+double todayDayNumber() {
+    const ClockReading c = readClock();
+    return dayNumberFromDate(clampToInt16(c.year), clampToInt16(c.month), clampToInt16(c.day));
+}
+
+void setClockTimeOfDay(Angle& timeOfDay) {
+    const ClockReading c = readClock();
+    timeOfDay.setArcSeconds(c.second * 15.0 + c.minute * 900.0 + c.hour * 54000.0);
+}
+
+void setHours(DateTime& instant, double h) {
+    if (!std::isfinite(h)) h = 0.0;
+    // Far-off hours (only from nonsense input) skip ahead by whole days at once,
+    // so that no input can make this loop run for ages.
+    constexpr double kLoopLimit = 24.0 * 100000.0;
+    if (h < -kLoopLimit || h >= kLoopLimit) {
+        const double days = std::floor(h / 24.0);
+        h -= days * 24.0;
+        instant.dayNumber += days;
+        if (h < 0.0) h = 0.0;
+        if (h >= 24.0) h = 0.0;
+    }
+    if (h < 0.0) {
+        do {
+            h += 24.0;
+            instant.dayNumber -= 1.0;
+        } while (h < 0.0);
+    } else {
+        while (h >= 24.0) {
+            h -= 24.0;
+            instant.dayNumber += 1.0;
+        }
+    }
+    instant.timeOfDay.setArcSeconds(h * 54000.0);
+}
+
+DateTime toUniversal(const DateTime& local, std::int16_t daylightSaving, double zoneHours) {
+    DateTime g = local;
+    double h = local.timeOfDay.arcSeconds * kHoursPerArcSecond;
+    if (daylightSaving != 0) h = h - 1.0;
+    h = h - zoneHours;
+    setHours(g, h);
+    return g;
+}
+
+DateTime toLocal(const DateTime& greenwich, std::int16_t daylightSaving, double zoneHours) {
+    DateTime l = greenwich;
+    double h = greenwich.timeOfDay.arcSeconds * kHoursPerArcSecond + zoneHours;
+    if (daylightSaving != 0) h = h + 1.0;
+    setHours(l, h);
+    return l;
+}
+
+Angle siderealTime(const DateTime& greenwich) {
+    const double h = greenwich.timeOfDay.arcSeconds * kHoursPerArcSecond;
+    const CivilDate date = toDate(greenwich);
+    const double j0 = dayNumberFromDate(date.year, 1, 0);
+    const std::int16_t n = clampToInt16(truncToInt32(greenwich.dayNumber - j0));
+    const double s = 1.0027379092558308 * h + (0.06570982213993892 * n - 17.389402);
+    Angle st;
+    st.setArcSeconds(s * 54000.0);
+    return st;
+}
+
+}  // namespace nocturo

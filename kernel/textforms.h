@@ -1,0 +1,45 @@
+// Text forms of angles, times and dates, as shown and typed in the dialogs and
+// panels. Formatters write a terminated string into the caller's buffer
+// (truncated to its size) and return it. Parsers never fail: what does not
+// convert keeps its default.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "kernel/angle.h"
+#include "kernel/calendar.h"
+
+namespace nocturo {
+
+// Ample for every text form (the longest is 13 bytes with the degree sign).
+inline constexpr std::size_t kTextFormBufferSize = 40;
+
+// The degree sign as this platform writes it (UTF-8).
+inline constexpr const char* kDegreeSign = "\xC2\xB0";
+
+char* formatDegreesMinutes(const Angle& angle, char* buffer, std::size_t size);
+char* formatSignedDegreesMinutes(const Angle& angle, char* buffer, std::size_t size,
+                                 const char* letters);
+char* formatTimeOfDay(const Angle& time, char* buffer, std::size_t size);
+char* formatDate(const DateTime& instant, char* buffer, std::size_t size);
+
+std::string formatDegreesMinutes(const Angle& angle);
+std::string formatSignedDegreesMinutes(const Angle& angle, const char* letters);
+std::string formatTimeOfDay(const Angle& time);
+std::string formatDate(const DateTime& instant);
+
+// Every byte outside 32..122 becomes a blank.
+void sanitizeText(std::string& text);
+void sanitizeText(char* text);
+
+Angle& parseDegreesMinutes(Angle& angle, std::string text);
+Angle& parseSignedDegreesMinutes(Angle& angle, std::string text, char negativeLetter);
+Angle& parseTimeOfDay(Angle& time, const std::string& text);
+double& parseDate(double& dayNumber, const std::string& text);
+
+// The date parser's reading of "%d/%d/%d", each part clamped to 16 bits;
+// parts that do not convert keep 1.
+CivilDate scanDate(const std::string& text);
+
+}  // namespace nocturo

@@ -1,0 +1,181 @@
+// A small device-context layer with the drawing rules of the classic desktop
+// drawing interface, over QImage. Everything works without a display.
+//
+// Coordinates are logical: device = logical + viewport origin. They are held
+// in 32 bits, so shapes far outside the image (huge grid circles) are fine.
+// Pixel rules: lineTo does not draw its last point; an ellipse box and a
+// patBlt/bitBlt rectangle cover left..right-1, top..bottom-1.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+
+namespace nocturo::gdi {
+
+using Colour = std::uint32_t;  // 0x00RRGGBB
+constexpr Colour rgb(int r, int g, int b) {
+    return (static_cast<Colour>(r & 255) << 16) | (static_cast<Colour>(g & 255) << 8) |
+           static_cast<Colour>(b & 255);
+}
+
+enum class Rop : std::uint32_t {
+    SrcCopy = 0x00CC0020,
+    SrcPaint = 0x00EE0086,   // OR
+    Blackness = 0x00000042,
+    Whiteness = 0x00FF0062,
+};
+
+enum BkMode : int { TRANSPARENT = 1, OPAQUE = 2 };
+
+// Text alignment flags (the values of the classic interface).
+enum : unsigned {
+    TA_LEFT = 0, TA_TOP = 0, TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6,
+    TA_BOTTOM = 8, TA_BASELINE = 24,
+};
+
+struct Rect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Point {
+    std::int32_t x = 0, y = 0;
+};
+
+// A pen: solid, of a width in pixels and a colour; or the null pen.
+struct Pen {
+    bool null = false;
+    int width = 1;
+    Colour colour = 0;
+};
+inline Pen solidPen(int width, Colour colour) { return Pen{false, width, colour}; }
+inline Pen blackPen() { return solidPen(1, rgb(0, 0, 0)); }
+inline Pen whitePen() { return solidPen(1, rgb(255, 255, 255)); }
+
+// A brush: the null (hollow) brush or a solid colour.
+struct Brush {
+    bool null = true;
+    Colour colour = 0;
+};
+inline Brush nullBrush() { return Brush{}; }
+
+// An off-screen bitmap.
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int width, int height);                  // black
+    explicit Bitmap(QImage image);                  // taken over as RGB32
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    bool isNull() const { return image_.isNull(); }
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+
+private:
+    QImage image_;
+};
+
+// A clip region in the logical coordinates it was made in.
+class Region {
+public:
+    Region() = default;
+    static Region ellipse(const Rect& box);   // CreateEllipticRgn
+    static Region rect(const Rect& box);      // CreateRectRgn
+    static Region intersect(const Region& a, const Region& b);  // CombineRgn RGN_AND
+    Region offset(int dx, int dy) const;
+    Rect box() const;
+    bool isEmpty() const { return region_.isEmpty(); }
+    bool contains(int x, int y) const { return region_.contains(QPoint(x, y)); }
+    const QRegion& qregion() const { return region_; }
+
+private:
+    QRegion region_;
+};
+
+// One recorded drawing call, for tests that check what was drawn.
+struct TraceCall {
+    std::string op;                  // "moveTo", "lineTo", "ellipse", "textOut", ...
+    std::vector<std::int32_t> args;  // logical coordinates as passed
+    std::string text;                // for textOut
+    Colour colour = 0;               // pen or text colour in force
+    int penWidth = 0;
+};
+
+class DeviceContext {
+public:
+    // Draws into the given image (not owned; it must outlive the context).
+    explicit DeviceContext(QImage* target);
+    // Draws into a bitmap (not owned).
+    explicit DeviceContext(Bitmap* target);
+    ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    QImage* target() const { return target_; }
+
+    void setViewportOrg(int x, int y);
+    Point viewportOrg() const { return origin_; }
+    int setBkMode(int mode);
+    unsigned setTextAlign(unsigned flags);
+    Colour setTextColor(Colour colour);   // returns the previous colour
+    Colour textColor() const { return textColour_; }
+    Pen selectPen(const Pen& pen);        // returns the previous pen
+    Brush selectBrush(const Brush& brush);
+    void setFont(const QFont& font);
+    const QFont& font() const { return font_; }
+
+    void moveTo(std::int32_t x, std::int32_t y);
+    void lineTo(std::int32_t x, std::int32_t y);
+    bool ellipse(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    void setPixel(std::int32_t x, std::int32_t y, Colour colour);
+    void patBlt(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, Rop rop);
+    void bitBlt(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                const Bitmap& source, std::int32_t sx, std::int32_t sy, Rop rop);
+    void textOut(std::int32_t x, std::int32_t y, const char* text, int length);
+
+    // Clip regions: select a copy of the region (logical coordinates at the
+    // moment of selection are taken as device coordinates, as the classic
+    // interface does); null clears the clip.
+    void selectClipRgn(const Region* region);
+    void offsetClipRgn(int dx, int dy);
+    void intersectClipRect(std::int32_t left, std::int32_t top, std::int32_t right,
+                           std::int32_t bottom);
+    Rect getClipBox() const;   // logical coordinates
+
+    // Text metrics of the current font.
+    struct TextMetrics {
+        int height = 0, externalLeading = 0, aveCharWidth = 0;
+        bool variablePitch = true;
+    };
+    TextMetrics textMetrics() const;
+
+    void setTrace(std::vector<TraceCall>* trace) { trace_ = trace; }
+
+private:
+    struct Impl;
+    QImage* target_ = nullptr;
+    Point origin_;
+    Point current_;
+    int bkMode_ = OPAQUE;
+    unsigned align_ = TA_LEFT | TA_TOP;
+    Colour textColour_ = 0;
+    Pen pen_ = blackPen();
+    Brush brush_ = Brush{false, rgb(255, 255, 255)};
+    QFont font_;
+    bool clipped_ = false;
+    QRegion clip_;  // device coordinates
+    std::vector<TraceCall>* trace_ = nullptr;
+};
+
+// Bitmaps built into the program: "SUN", "MERCURY", ... "PLUTO", "MOON",
+// "EARTH1".."EARTH8", and the icon "NOCTURO". A null bitmap for other names;
+// names match without regard to case.
+Bitmap loadBitmap(const std::string& name);
+
+}  // namespace nocturo::gdi

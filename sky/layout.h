@@ -1,0 +1,12 @@
+// Layout of the main window's client area, in 16-bit integer arithmetic.
+#pragma once
+
+#include "sky/appstate.h"
+
+namespace nocturo {
+
+// Computes centre, radius, zoom, the sky shape and the four child rectangles
+// from charWidth, lineHeight and the drawn projection and client size.
+void layoutMainWindow(AppState& app);
+
+}  // namespace nocturo

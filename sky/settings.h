@@ -1,0 +1,61 @@
+// Everything that determines the picture of the sky, and the derivations that
+// keep its instants and sidereal times consistent.
+#pragma once
+
+#include <cstdint>
+
+#include "catalog/cities.h"
+#include "kernel/angle.h"
+#include "kernel/calendar.h"
+
+namespace nocturo {
+
+// Animation modes: the Animate dialog's control numbers.
+inline constexpr std::int16_t kAnimateByHour = 801;
+inline constexpr std::int16_t kAnimateBySiderealDay = 802;
+inline constexpr std::int16_t kAnimateByCivilDay = 803;
+inline constexpr std::int16_t kAnimateStopped = 804;
+
+struct ViewSettings {
+    AnglePair location;              // latitude (north +), longitude (east +)
+    double timeZone = 0.0;           // hours east of Greenwich
+    char cityName[kCityNameSize] = {};
+    DateTime gmtInstant;
+    std::int16_t daylightSaving = 0;
+    Angle declinationCutoff;
+    DateTime localInstant;
+    Angle greenwichSiderealTime;
+    Angle localSiderealTime;
+    Angle viewAzimuth;
+    std::int16_t horizonProjection = 1;
+    std::int16_t clientWidth = 0;
+    std::int16_t clientHeight = 0;
+    std::int16_t gmtPrimary = 0;
+    std::int16_t showStars = 1;
+    std::int16_t showPlanets = 1;
+    double limitingMagnitude = 3.5;
+    double percentBright = 20.0;
+    std::int16_t timeShownAsGmt = 0;
+    std::int16_t showPlanetNames = 0;
+    std::int16_t showConstellationNames = 0;
+    std::int16_t showConstellationCodes = 0;
+    std::int16_t showAltitudeLines = 0;
+    std::int16_t showAzimuthLines = 0;
+    std::int16_t showRightAscensionLines = 0;
+    std::int16_t showDeclinationLines = 0;
+    std::int16_t showEcliptic = 0;
+    std::int16_t showCelestialLongitudeLines = 0;
+    std::int16_t animationMode = kAnimateStopped;
+};
+
+// Field-by-field equality (Angles by arc-seconds, doubles exactly).
+bool sameSettings(const ViewSettings& a, const ViewSettings& b);
+
+void deriveFromLocalInstant(ViewSettings& s);
+void deriveFromGmtInstant(ViewSettings& s);
+void deriveDeclinationCutoff(ViewSettings& s);
+
+// Copies a city over location, timeZone and cityName.
+void copyCityIntoSettings(const CityRecord& city, ViewSettings& s);
+
+}  // namespace nocturo

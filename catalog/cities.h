@@ -21,8 +21,14 @@ struct CityRecord {
 
 using CityList = std::array<CityRecord, kCityCount>;
 
-// Reads the 82 lines; on any fault cities is left untouched.
+// Reads the 82 lines; on any fault (a line that does not scan, too few or too
+// many lines, names out of case-blind alphabetical order) cities is left
+// untouched.
 LoadResult loadCityList(const std::string& path, CityList& cities);
+
+// Orders two names alphabetically without regard to (ASCII) case, as the
+// city list is sorted and shown: negative, 0 or positive.
+int compareCityNames(const char* a, const char* b);
 
 // Index of the city whose name matches (without regard to case), or -1.
 int findCity(const CityList& cities, const std::string& name);

@@ -52,22 +52,35 @@ double dayNumberFromDate(std::int16_t year, std::int16_t month, std::int16_t day
     return j + 1720994.5;
 }
 
+namespace {
+// The integer part (truncation) of a day-number quantity, in 64 bits and
+// bounded to +-2^53, so that no later step overflows whatever the day number.
+std::int64_t wholePart(double v) {
+    constexpr double kBound = 9007199254740992.0;
+    if (std::isnan(v)) return 0;
+    if (v >= kBound) return static_cast<std::int64_t>(kBound);
+    if (v <= -kBound) return -static_cast<std::int64_t>(kBound);
+    return static_cast<std::int64_t>(v);
+}
+}  // namespace
+
 CivilDate toDate(const DateTime& instant) {
     const double t = instant.dayNumber + 0.5;
-    const std::int32_t z = truncToInt32(t);
-    const double f = t - z;
-    std::int32_t a = z;
+    const std::int64_t z = wholePart(t);
+    const double f = t - static_cast<double>(z);
+    std::int64_t a = z;
     if (z > 2299160) {
-        const std::int32_t alpha = truncToInt32((z - 1867216.25) / 36524.25);
+        const std::int64_t alpha = wholePart((static_cast<double>(z) - 1867216.25) / 36524.25);
         a = z + 1 + alpha - alpha / 4;
     }
-    const double b = static_cast<double>(a) + 1524.0;
-    const std::int32_t c = truncToInt32((b - 122.1) / 365.25);
-    const std::int32_t dd = truncToInt32(365.25 * c);
-    const std::int32_t e = truncToInt32((b - dd) / 30.6001);
-    const std::int32_t day = truncToInt32(b - dd + f - truncToInt32(30.6001 * e));
-    const std::int32_t month = e <= 13 ? e - 1 : e - 13;
-    const std::int32_t year = month >= 3 ? c - 4716 : c - 4715;
+    const std::int64_t b = a + 1524;
+    const std::int64_t c = wholePart((static_cast<double>(b) - 122.1) / 365.25);
+    const std::int64_t dd = wholePart(365.25 * static_cast<double>(c));
+    const std::int64_t e = wholePart(static_cast<double>(b - dd) / 30.6001);
+    const std::int64_t de = wholePart(30.6001 * static_cast<double>(e));
+    const std::int64_t day = wholePart(static_cast<double>(b - dd) + f - static_cast<double>(de));
+    const std::int64_t month = e <= 13 ? e - 1 : e - 13;
+    const std::int64_t year = month >= 3 ? c - 4716 : c - 4715;
     CivilDate date;
     date.year = clampToInt16(year);
     date.month = clampToInt16(month);

@@ -1,11 +1,7 @@
 #include "kernel/textforms.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace nocturo {
 
@@ -15,17 +11,15 @@ bool isScanSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The "%lf" conversion: white space skipped, then the longest number prefix.
-// Returns false (and leaves *value alone) when nothing converts.
+// The "%lf" conversion itself, so that what a number swallows (white space,
+// "1e", "0x", "nan", "inf") is exactly what the C library's scanf takes.
+// Returns false (and leaves value alone) when nothing converts.
 bool scanDouble(const char*& p, double& value) {
-    while (isScanSpace(*p)) ++p;
-    if (*p == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(p, &end);
-    if (end == p) return false;
+    double v = 0.0;
+    int used = 0;
+    if (std::sscanf(p, "%lf%n", &v, &used) != 1) return false;
     value = v;
-    p = end;
+    p += used;
     return true;
 }
 

@@ -21,7 +21,8 @@ SliceReport runRecomputeSlice(AppState& app);
 bool driverIdle(const AppState& app);
 
 // Runs slices until the level is 0 and the settings agree (no animation step
-// is taken). Returns the number of slices; stops after maxSlices.
+// is taken). Returns the number of slices; stops after maxSlices, and at once
+// while the window is minimised (nothing could progress).
 long runUntilIdle(AppState& app, long maxSlices = 1000000);
 
 }  // namespace nocturo

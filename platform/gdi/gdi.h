@@ -5,9 +5,16 @@
 // in 32 bits, so shapes far outside the image (huge grid circles) are fine.
 // Pixel rules: lineTo does not draw its last point; an ellipse box and a
 // patBlt/bitBlt rectangle cover left..right-1, top..bottom-1.
+// A one-pixel line takes, at each step along its longer axis, the pixel
+// nearest the exact line (halves rounded toward the start). An ellipse is the
+// set of pixels whose centres lie inside it (widened where needed to touch
+// all four sides of its box); its outline is those of them with a neighbour
+// above, below, left or right outside. A pen of width w paints the w x w
+// square at (x - (w-1)/2, y - (w-1)/2) for each pixel of the one-pixel path.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +36,7 @@ enum class Rop : std::uint32_t {
     SrcPaint = 0x00EE0086,   // OR
     Blackness = 0x00000042,
     Whiteness = 0x00FF0062,
+    PatCopy = 0x00F00021,    // the selected brush (nothing with the null brush)
 };
 
 enum BkMode : int { TRANSPARENT = 1, OPAQUE = 2 };
@@ -81,10 +89,13 @@ private:
     QImage image_;
 };
 
-// A clip region in the logical coordinates it was made in.
+// A clip region in the logical coordinates it was made in. Its coordinates are
+// kept within +-2^29; parts beyond that are cut off (no device is that big).
 class Region {
 public:
     Region() = default;
+    // The pixels whose centres lie inside the ellipse of the box (the pixels an
+    // ellipse() of the same box fills); empty for a zero or absurd box.
     static Region ellipse(const Rect& box);   // CreateEllipticRgn
     static Region rect(const Rect& box);      // CreateRectRgn
     static Region intersect(const Region& a, const Region& b);  // CombineRgn RGN_AND
@@ -104,12 +115,14 @@ struct TraceCall {
     std::vector<std::int32_t> args;  // logical coordinates as passed
     std::string text;                // for textOut
     Colour colour = 0;               // pen or text colour in force
-    int penWidth = 0;
+    int penWidth = 0;                // 0 for the null pen
+    bool succeeded = true;           // false for an ellipse that reported failure
 };
 
 class DeviceContext {
 public:
     // Draws into the given image (not owned; it must outlive the context).
+    // An image in another format than RGB32/ARGB32 is converted to RGB32.
     explicit DeviceContext(QImage* target);
     // Draws into a bitmap (not owned).
     explicit DeviceContext(Bitmap* target);
@@ -121,7 +134,9 @@ public:
 
     void setViewportOrg(int x, int y);
     Point viewportOrg() const { return origin_; }
-    int setBkMode(int mode);
+    int setBkMode(int mode);              // returns the previous mode
+    Colour setBkColor(Colour colour);     // fills the text cell in OPAQUE mode
+    Colour bkColor() const { return bkColour_; }
     unsigned setTextAlign(unsigned flags);
     Colour setTextColor(Colour colour);   // returns the previous colour
     Colour textColor() const { return textColour_; }
@@ -131,6 +146,7 @@ public:
     const QFont& font() const { return font_; }
 
     void moveTo(std::int32_t x, std::int32_t y);
+    Point currentPosition() const { return current_; }
     void lineTo(std::int32_t x, std::int32_t y);
     bool ellipse(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
     void setPixel(std::int32_t x, std::int32_t y, Colour colour);
@@ -146,7 +162,7 @@ public:
     void offsetClipRgn(int dx, int dy);
     void intersectClipRect(std::int32_t left, std::int32_t top, std::int32_t right,
                            std::int32_t bottom);
-    Rect getClipBox() const;   // logical coordinates
+    Rect getClipBox() const;   // logical coordinates; all zero when nothing is visible
 
     // Text metrics of the current font.
     struct TextMetrics {
@@ -159,10 +175,16 @@ public:
 
 private:
     struct Impl;
+    Impl& impl() const;
+    void record(const char* op, std::initializer_list<std::int32_t> args, Colour colour,
+                int penWidth, bool succeeded = true, std::string text = {}) const;
+
+    std::unique_ptr<Impl> impl_;
     QImage* target_ = nullptr;
     Point origin_;
     Point current_;
     int bkMode_ = OPAQUE;
+    Colour bkColour_ = rgb(255, 255, 255);
     unsigned align_ = TA_LEFT | TA_TOP;
     Colour textColour_ = 0;
     Pen pen_ = blackPen();
@@ -177,5 +199,10 @@ private:
 // "EARTH1".."EARTH8", and the icon "NOCTURO". A null bitmap for other names;
 // names match without regard to case.
 Bitmap loadBitmap(const std::string& name);
+
+// Text needs a QGuiApplication. Tests and the window-less renderer call this
+// to make one when none exists (on Qt's offscreen platform when no display is
+// named in the environment). Does nothing when an application object exists.
+void ensureGuiApplication();
 
 }  // namespace nocturo::gdi

@@ -1,0 +1,586 @@
+#include "app/commandline.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "kernel/calendar.h"
+#include "kernel/textforms.h"
+#include "sky/startup.h"
+
+namespace nocturo {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+void skipBlanks(const char*& p) {
+    while (isBlank(*p)) ++p;
+}
+
+// One number as the text forms read it ("%lf": leading blanks, then strtod).
+// Only a finite number counts; its text is kept so that the form's own parser
+// sees exactly the same characters.
+bool scanFiniteNumber(const char*& p, double& value, std::string* text = nullptr) {
+    skipBlanks(p);
+    if (*p == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(p, &end);
+    if (end == p || !std::isfinite(v)) return false;
+    if (text != nullptr) text->assign(p, static_cast<std::size_t>(end - p));
+    value = v;
+    p = end;
+    return true;
+}
+
+// One "%d" part of a date; refuses what would not fit in 16 bits rather than
+// clamping it.
+bool scanDatePart(const char*& p) {
+    skipBlanks(p);
+    const char* q = p;
+    if (*q == '+' || *q == '-') ++q;
+    if (!std::isdigit(static_cast<unsigned char>(*q))) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(p, &end, 10);
+    if (errno == ERANGE || v < INT16_MIN || v > INT16_MAX) return false;
+    p = end;
+    return true;
+}
+
+bool atEnd(const char* p) {
+    skipBlanks(p);
+    return *p == '\0';
+}
+
+std::optional<double> strictNumber(const std::string& text) {
+    const char* p = text.c_str();
+    double v = 0.0;
+    if (!scanFiniteNumber(p, v) || !atEnd(p)) return std::nullopt;
+    return v;
+}
+
+// "Y", "Y/M" or "Y/M/D", whole numbers.
+std::optional<double> strictDate(const std::string& text) {
+    const char* p = text.c_str();
+    if (!scanDatePart(p)) return std::nullopt;
+    for (int part = 0; part < 2 && *p == '/'; ++part) {
+        ++p;
+        if (!scanDatePart(p)) return std::nullopt;
+    }
+    if (!atEnd(p)) return std::nullopt;
+    double day = 0.0;
+    parseDate(day, text);
+    return day;
+}
+
+// "H", "H:M" or "H:M:S"; the colons must follow the numbers at once, as in
+// the form "%lf:%lf:%lf".
+std::optional<Angle> strictTime(const std::string& text) {
+    const char* p = text.c_str();
+    double v = 0.0;
+    if (!scanFiniteNumber(p, v)) return std::nullopt;
+    for (int part = 0; part < 2 && *p == ':'; ++part) {
+        ++p;
+        if (!scanFiniteNumber(p, v)) return std::nullopt;
+    }
+    if (!atEnd(p)) return std::nullopt;
+    Angle time;
+    parseTimeOfDay(time, text);
+    return time;
+}
+
+// "D" or "D M", optionally with the minute mark of the shown form
+// («180° 0.0'»); any value, which wraps within the circle.
+std::optional<Angle> strictDegreesMinutes(const std::string& text) {
+    std::string clean = text;
+    sanitizeText(clean);
+    const char* p = clean.c_str();
+    double v = 0.0;
+    if (!scanFiniteNumber(p, v)) return std::nullopt;
+    if (!atEnd(p)) {
+        if (!scanFiniteNumber(p, v)) return std::nullopt;
+        if (*p == '\'') ++p;
+        if (!atEnd(p)) return std::nullopt;
+    }
+    Angle angle;
+    parseDegreesMinutes(angle, text);
+    return angle;
+}
+
+struct SignedAngleResult {
+    std::optional<Angle> angle;
+    std::string problem;  // why it was refused
+};
+
+// "D", "D M" or "D M L" with L one of the two hemisphere letters, also the
+// shown form «45° 30.0' S». The form reads a letter only after the minutes
+// and only within three characters of them, so the text handed on is rebuilt
+// as "D M L" from the numbers as typed; a letter without minutes, or any
+// other letter, would be quietly ignored by the form and is refused here.
+SignedAngleResult strictSignedDegreesMinutes(const std::string& text, char negative,
+                                             char positive, double limit) {
+    SignedAngleResult result;
+    std::string clean = text;
+    sanitizeText(clean);
+    const char* p = clean.c_str();
+    double d = 0.0;
+    double m = 0.0;
+    std::string dText;
+    std::string mText;
+    char letter = 0;
+    if (!scanFiniteNumber(p, d, &dText)) {
+        result.problem = "expected degrees and minutes";
+        return result;
+    }
+    if (!atEnd(p)) {
+        const char* q = p;
+        skipBlanks(q);
+        if (*q == negative || *q == positive) {
+            result.problem = std::string("write the minutes before the letter, e.g. \"") + dText +
+                             " 0 " + *q + "\"";
+            return result;
+        }
+        if (!scanFiniteNumber(p, m, &mText)) {
+            result.problem = "expected degrees and minutes";
+            return result;
+        }
+        if (*p == '\'') ++p;
+        skipBlanks(p);
+        if (*p == negative || *p == positive) {
+            letter = *p;
+            ++p;
+        }
+        if (!atEnd(p)) {
+            result.problem = std::string("expected the letter ") + negative + " or " + positive +
+                             " after the minutes";
+            return result;
+        }
+    }
+    double value = d + m / 60.0;
+    if (letter == negative) value = -value;
+    if (!(std::fabs(value) <= limit)) {
+        result.problem = "out of range -" + std::to_string(static_cast<int>(limit)) + ".." +
+                         std::to_string(static_cast<int>(limit)) + " degrees";
+        return result;
+    }
+    std::string form = dText;
+    if (!mText.empty()) form += " " + mText;
+    if (letter != 0) form += std::string(" ") + letter;
+    Angle angle;
+    parseSignedDegreesMinutes(angle, form, negative);
+    result.angle = angle;
+    return result;
+}
+
+// "WxH", each side 1..kMaxRenderSide.
+bool strictSize(const std::string& text, int& width, int& height) {
+    const auto readSide = [](const char*& p, int& side) {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+        long v = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p))) {
+            if (v <= kMaxRenderSide) v = v * 10 + (*p - '0');
+            ++p;
+        }
+        if (v < 1 || v > kMaxRenderSide) return false;
+        side = static_cast<int>(v);
+        return true;
+    };
+    const char* p = text.c_str();
+    int w = 0;
+    int h = 0;
+    if (!readSide(p, w)) return false;
+    if (*p != 'x' && *p != 'X') return false;
+    ++p;
+    if (!readSide(p, h) || *p != '\0') return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+std::vector<std::string> closeCityNames(const CityList& cities, const std::string& name,
+                                        std::size_t max) {
+    const std::string wanted = lower(name);
+    std::vector<std::pair<std::size_t, std::string>> scored;
+    for (const CityRecord& city : cities) {
+        const std::string cityName(city.name, strnlen(city.name, kCityNameSize));
+        if (cityName.empty()) continue;
+        const std::string l = lower(cityName);
+        std::size_t score = editDistance(wanted, l);
+        // A name that begins with or holds what was typed is a good guess.
+        if (!wanted.empty() && l.compare(0, wanted.size(), wanted) == 0) score = 0;
+        else if (!wanted.empty() && l.find(wanted) != std::string::npos) score = std::min<std::size_t>(score, 1);
+        scored.emplace_back(score, cityName);
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < scored.size() && names.size() < max; ++i) {
+        names.push_back(scored[i].second);
+    }
+    return names;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+
+    // Help and version win over everything else, even over a mistake elsewhere.
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            line.action = CommandLineAction::Help;
+            return line;
+        }
+    }
+    for (const std::string& a : args) {
+        if (a == "--version") {
+            line.action = CommandLineAction::Version;
+            return line;
+        }
+    }
+
+    const auto fail = [&line](const std::string& message) {
+        line.action = CommandLineAction::Error;
+        line.error = message;
+    };
+    const auto badValue = [&fail](const std::string& flag, const std::string& value,
+                                  const std::string& expected) {
+        fail("bad value " + quoted(value) + " for " + flag + ": " + expected);
+        return false;
+    };
+
+    using Handler = std::function<bool(const std::string& flag, const std::string& value)>;
+    const std::map<std::string, Handler> withValue = {
+        {"--render",
+         [&](const std::string& flag, const std::string& v) {
+             if (v.empty()) return badValue(flag, v, "expected a file name");
+             line.renderPath = v;
+             return true;
+         }},
+        {"--positions",
+         [&](const std::string& flag, const std::string& v) {
+             if (v.empty()) return badValue(flag, v, "expected a file name");
+             line.positionsPath = v;
+             return true;
+         }},
+        {"--size",
+         [&](const std::string& flag, const std::string& v) {
+             if (!strictSize(v, line.width, line.height)) {
+                 return badValue(flag, v,
+                                 "expected WIDTHxHEIGHT, each 1.." + std::to_string(kMaxRenderSide));
+             }
+             return true;
+         }},
+        {"--city",
+         [&](const std::string& flag, const std::string& v) {
+             std::string trimmed = v;
+             while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.pop_back();
+             while (!trimmed.empty() && isBlank(trimmed.front())) trimmed.erase(0, 1);
+             if (trimmed.empty()) return badValue(flag, v, "expected a city name");
+             line.city = trimmed;
+             return true;
+         }},
+        {"--latitude",
+         [&](const std::string& flag, const std::string& v) {
+             SignedAngleResult r = strictSignedDegreesMinutes(v, 'S', 'N', 90.0);
+             if (!r.angle) return badValue(flag, v, r.problem + " (e.g. \"45 30 N\")");
+             line.latitude = r.angle;
+             return true;
+         }},
+        {"--longitude",
+         [&](const std::string& flag, const std::string& v) {
+             SignedAngleResult r = strictSignedDegreesMinutes(v, 'W', 'E', 180.0);
+             if (!r.angle) return badValue(flag, v, r.problem + " (e.g. \"75 0 W\")");
+             line.longitude = r.angle;
+             return true;
+         }},
+        {"--zone",
+         [&](const std::string& flag, const std::string& v) {
+             const std::optional<double> zone = strictNumber(v);
+             if (!zone || *zone < -14.0 || *zone > 14.0) {
+                 return badValue(flag, v, "expected hours east of Greenwich, -14..14");
+             }
+             line.timeZone = zone;
+             return true;
+         }},
+        {"--date",
+         [&](const std::string& flag, const std::string& v) {
+             line.dayNumber = strictDate(v);
+             if (!line.dayNumber) return badValue(flag, v, "expected YEAR/MONTH/DAY");
+             return true;
+         }},
+        {"--time",
+         [&](const std::string& flag, const std::string& v) {
+             line.timeOfDay = strictTime(v);
+             if (!line.timeOfDay) return badValue(flag, v, "expected HOURS:MINUTES:SECONDS");
+             return true;
+         }},
+        {"--towards",
+         [&](const std::string& flag, const std::string& v) {
+             line.viewAzimuth = strictDegreesMinutes(v);
+             if (!line.viewAzimuth) {
+                 return badValue(flag, v, "expected an azimuth in degrees and minutes, e.g. \"180 0\"");
+             }
+             return true;
+         }},
+        {"--magnitude",
+         [&](const std::string& flag, const std::string& v) {
+             line.limitingMagnitude = strictNumber(v);
+             if (!line.limitingMagnitude || *line.limitingMagnitude < -1.5 ||
+                 *line.limitingMagnitude > 5.0) {
+                 return badValue(flag, v, "expected a magnitude, -1.5..5.0");
+             }
+             return true;
+         }},
+        {"--bright",
+         [&](const std::string& flag, const std::string& v) {
+             line.percentBright = strictNumber(v);
+             if (!line.percentBright || *line.percentBright < 0.0 || *line.percentBright > 100.0) {
+                 return badValue(flag, v, "expected a percentage, 0..100");
+             }
+             return true;
+         }},
+        {"--constellations",
+         [&](const std::string& flag, const std::string& v) {
+             if (v == "names") {
+                 line.constellations = ConstellationLabels::Names;
+             } else if (v == "codes") {
+                 line.constellations = ConstellationLabels::Codes;
+             } else {
+                 return badValue(flag, v, "expected names or codes");
+             }
+             return true;
+         }},
+        {"--lines",
+         [&](const std::string& flag, const std::string& v) {
+             const std::map<std::string, bool CommandLine::*> families = {
+                 {"altitude", &CommandLine::altitudeLines},
+                 {"azimuth", &CommandLine::azimuthLines},
+                 {"declination", &CommandLine::declinationLines},
+                 {"right-ascension", &CommandLine::rightAscensionLines},
+                 {"ecliptic", &CommandLine::ecliptic},
+                 {"longitude", &CommandLine::celestialLongitudeLines},
+             };
+             std::vector<bool CommandLine::*> chosen;
+             std::size_t start = 0;
+             while (true) {
+                 const std::size_t comma = v.find(',', start);
+                 const std::string name = v.substr(start, comma == std::string::npos ? std::string::npos
+                                                                                      : comma - start);
+                 const auto it = families.find(name);
+                 if (it == families.end()) {
+                     return badValue(flag, v,
+                                     "expected a comma list of altitude, azimuth, declination, "
+                                     "right-ascension, ecliptic, longitude");
+                 }
+                 chosen.push_back(it->second);
+                 if (comma == std::string::npos) break;
+                 start = comma + 1;
+             }
+             for (bool CommandLine::*member : chosen) line.*member = true;
+             return true;
+         }},
+    };
+    const std::map<std::string, bool CommandLine::*> switches = {
+        {"--gmt", &CommandLine::gmt},
+        {"--daylight-saving", &CommandLine::daylightSaving},
+        {"--zenith", &CommandLine::zenith},
+        {"--no-stars", &CommandLine::noStars},
+        {"--no-planets", &CommandLine::noPlanets},
+        {"--planet-names", &CommandLine::planetNames},
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string flag = arg;
+        std::optional<std::string> value;
+        if (arg.compare(0, 2, "--") == 0) {
+            const std::size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                flag = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+            }
+        } else {
+            fail("unexpected argument " + quoted(arg) + " (see --help)");
+            return line;
+        }
+
+        if (const auto sw = switches.find(flag); sw != switches.end()) {
+            if (value) {
+                fail(flag + " takes no value (given " + quoted(*value) + ")");
+                return line;
+            }
+            line.*(sw->second) = true;
+            continue;
+        }
+        const auto handler = withValue.find(flag);
+        if (handler == withValue.end()) {
+            fail("unknown flag " + quoted(flag) + " (see --help)");
+            return line;
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                fail(flag + " needs a value");
+                return line;
+            }
+            value = args[++i];
+        }
+        if (!handler->second(flag, *value)) return line;
+    }
+
+    if (line.city && (line.latitude || line.longitude)) {
+        fail("--city cannot be combined with --latitude or --longitude");
+    }
+    return line;
+}
+
+bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSettings& out,
+                       std::string& error) {
+    ViewSettings s;
+    setStartupSettings(s);
+
+    // Place, as the View From dialog sets it.
+    if (line.city) {
+        const int index = findCity(cities, *line.city);
+        if (index < 0) {
+            error = "unknown city " + quoted(*line.city);
+            const std::vector<std::string> close = closeCityNames(cities, *line.city);
+            if (!close.empty()) {
+                error += "; did you mean ";
+                for (std::size_t i = 0; i < close.size(); ++i) {
+                    if (i > 0) error += i + 1 == close.size() ? " or " : ", ";
+                    error += quoted(close[i]);
+                }
+                error += "?";
+            }
+            return false;
+        }
+        copyCityIntoSettings(cities[static_cast<std::size_t>(index)], s);
+    }
+    if (line.latitude) {
+        s.location.first = *line.latitude;
+        s.location.foldOverPole();
+        std::memset(s.cityName, 0, sizeof s.cityName);
+    }
+    if (line.longitude) {
+        // A typed longitude sets the zone to the nearest whole hour, halves
+        // away from zero.
+        const double h = static_cast<double>(line.longitude->signedArcSeconds()) * (1.0 / 54000.0);
+        s.timeZone = h >= 0.0 ? std::trunc(h + 0.5) : std::trunc(h - 0.5);
+        s.location.second = *line.longitude;
+        s.location.foldOverPole();
+        std::memset(s.cityName, 0, sizeof s.cityName);
+    }
+    if (line.timeZone) s.timeZone = *line.timeZone;
+    deriveDeclinationCutoff(s);
+
+    // Instant: the clock's local reading stays fixed for the chosen place
+    // (as at start-up), and what is given replaces its parts in the chosen
+    // time system.
+    s.daylightSaving = line.daylightSaving ? 1 : 0;
+    s.timeShownAsGmt = line.gmt ? 1 : 0;
+    deriveFromLocalInstant(s);
+    if (line.instantGiven()) {
+        DateTime& shown = line.gmt ? s.gmtInstant : s.localInstant;
+        if (line.dayNumber) shown.dayNumber = *line.dayNumber;
+        if (line.timeOfDay) shown.timeOfDay = *line.timeOfDay;
+        // An instant given here counts as set in the View At dialog, which
+        // makes later changes of place keep the Greenwich instant.
+        s.gmtPrimary = 1;
+        if (line.gmt) {
+            deriveFromGmtInstant(s);
+        } else {
+            deriveFromLocalInstant(s);
+        }
+    }
+
+    // View and options.
+    if (line.viewAzimuth) s.viewAzimuth = *line.viewAzimuth;
+    s.horizonProjection = line.zenith ? 0 : 1;
+    if (line.limitingMagnitude) s.limitingMagnitude = *line.limitingMagnitude;
+    if (line.percentBright) s.percentBright = *line.percentBright;
+    s.showStars = line.noStars ? 0 : 1;
+    s.showPlanets = line.noPlanets ? 0 : 1;
+    s.showPlanetNames = line.planetNames ? 1 : 0;
+    s.showConstellationNames = line.constellations == ConstellationLabels::Names ? 1 : 0;
+    s.showConstellationCodes = line.constellations == ConstellationLabels::Codes ? 1 : 0;
+    s.showAltitudeLines = line.altitudeLines ? 1 : 0;
+    s.showAzimuthLines = line.azimuthLines ? 1 : 0;
+    s.showDeclinationLines = line.declinationLines ? 1 : 0;
+    s.showRightAscensionLines = line.rightAscensionLines ? 1 : 0;
+    s.showEcliptic = line.ecliptic ? 1 : 0;
+    s.showCelestialLongitudeLines = line.celestialLongitudeLines ? 1 : 0;
+
+    out = s;
+    return true;
+}
+
+std::string commandLineUsage() {
+    return "Usage: nocturo [FLAGS]\n"
+           "Draws the night sky. With --render or --positions it writes files and opens no window;\n"
+           "otherwise the desktop program starts with the given settings.\n"
+           "\n"
+           "Output:\n"
+           "  --render FILE.png        write the picture of the window's client area\n"
+           "  --positions FILE.csv     write every drawn star, planet and label\n"
+           "  --size WxH               client size in pixels, each 1..4000 (default 800x600)\n"
+           "Place:\n"
+           "  --city NAME              a city of cities.dat (any case); sets its place and zone\n"
+           "  --latitude \"45 30 N\"     degrees, minutes and N or S\n"
+           "  --longitude \"75 0 W\"     degrees, minutes and E or W; sets the zone to the\n"
+           "                           nearest whole hour unless --zone is given\n"
+           "  --zone HOURS             hours east of Greenwich, -14..14\n"
+           "Instant (default: the computer clock):\n"
+           "  --date Y/M/D             year (astronomical: 0 is 1 BC), month, day\n"
+           "  --time H:M:S             time of day\n"
+           "  --gmt                    the date and time are Greenwich Mean Time (and shown so)\n"
+           "  --daylight-saving        local civil time is one hour ahead of standard time\n"
+           "View:\n"
+           "  --towards \"180 0\"        azimuth looked towards, degrees and minutes (0 North)\n"
+           "  --zenith                 Zenith projection (default: Horizon)\n"
+           "  --magnitude M            limiting magnitude, -1.5..5.0 (default 3.5)\n"
+           "  --bright PERCENT         share of bright stars drawn large, 0..100 (default 20)\n"
+           "  --no-stars               do not draw the stars\n"
+           "  --no-planets             do not draw the Sun and the planets\n"
+           "  --planet-names           write the names of the Sun and the planets\n"
+           "  --constellations names|codes\n"
+           "                           write the constellations' names or codes\n"
+           "  --lines LIST             comma list of altitude, azimuth, declination,\n"
+           "                           right-ascension, ecliptic, longitude\n"
+           "Other:\n"
+           "  --help                   print this text\n"
+           "  --version                print the version\n"
+           "\n"
+           "Every flag also takes the form --flag=value.\n";
+}
+
+}  // namespace nocturo

@@ -1,0 +1,95 @@
+// The program's setting flags, shared by the command-line renderer and the
+// desktop program. Values are read with the program's own text forms, but
+// more strictly than a dialog reads them: a text the form would quietly fall
+// back on (no number, trailing junk, a value that is not finite) is refused
+// with a message that names the flag and the value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/cities.h"
+#include "kernel/angle.h"
+#include "sky/settings.h"
+
+namespace nocturo {
+
+// The exit code for a bad command line, a missing data file or a failed write.
+inline constexpr int kExitBadInput = 2;
+
+inline constexpr int kDefaultRenderWidth = 800;
+inline constexpr int kDefaultRenderHeight = 600;
+inline constexpr int kMaxRenderSide = 4000;
+
+enum class CommandLineAction { Run, Help, Version, Error };
+
+enum class ConstellationLabels { None, Names, Codes };
+
+// What the flags asked for, before anything is applied. Unset optionals keep
+// the start-up values.
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::Run;
+    std::string error;  // for Error: one line naming the flag and the value
+
+    std::string renderPath;     // --render
+    std::string positionsPath;  // --positions
+    int width = kDefaultRenderWidth;
+    int height = kDefaultRenderHeight;
+
+    // Place.
+    std::optional<std::string> city;
+    std::optional<Angle> latitude;
+    std::optional<Angle> longitude;
+    std::optional<double> timeZone;
+
+    // Instant.
+    std::optional<double> dayNumber;  // --date
+    std::optional<Angle> timeOfDay;   // --time
+    bool gmt = false;
+    bool daylightSaving = false;
+
+    // View and options.
+    std::optional<Angle> viewAzimuth;
+    bool zenith = false;
+    std::optional<double> limitingMagnitude;
+    std::optional<double> percentBright;
+    bool noStars = false;
+    bool noPlanets = false;
+    bool planetNames = false;
+    ConstellationLabels constellations = ConstellationLabels::None;
+    bool altitudeLines = false;
+    bool azimuthLines = false;
+    bool declinationLines = false;
+    bool rightAscensionLines = false;
+    bool ecliptic = false;
+    bool celestialLongitudeLines = false;
+
+    // The desktop program skips its start-up dialogs for what is given here.
+    bool placeGiven() const { return city || latitude || longitude; }
+    bool instantGiven() const { return dayNumber || timeOfDay; }
+    bool wantsOutput() const { return !renderPath.empty() || !positionsPath.empty(); }
+};
+
+// Reads the flags; args are the arguments after the program's name. Checks
+// every value but not the city name (that needs the city list).
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// The settings the command line describes: the start-up values (the clock's
+// instant), then the place, then the instant, then the view flags, with every
+// derived field brought into agreement. clientWidth and clientHeight stay 0
+// (the window or the renderer sets them). False, with a message, for an
+// unknown city.
+bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSettings& out,
+                       std::string& error);
+
+// The usage text listing every flag.
+std::string commandLineUsage();
+
+// Up to max city names closest to the given one (without regard to case),
+// best first.
+std::vector<std::string> closeCityNames(const CityList& cities, const std::string& name,
+                                        std::size_t max = 3);
+
+}  // namespace nocturo

@@ -1,0 +1,102 @@
+#include "app/desktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+#include "app/commandline.h"
+#include "app/dataload.h"
+#include "app/mainwindow.h"
+#include "app/renderer.h"
+#include "render/client.h"
+#include "render/objects.h"
+
+namespace nocturo {
+
+bool wantsRenderer(const std::vector<std::string>& args) {
+    return isRendererRun(parseCommandLine(args));
+}
+
+namespace {
+
+bool displayAvailable() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+std::string promptForDataFile(const std::string& name, const std::vector<std::string>&) {
+    const QString n = QString::fromStdString(name);
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, QStringLiteral("Nocturo! - where is %1?").arg(n), QDir::homePath(),
+        QStringLiteral("%1 (%1);;All files (*)").arg(n));
+    return path.toStdString();
+}
+
+}  // namespace
+
+int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
+    if (!displayAvailable()) {
+        std::fprintf(stderr,
+                     "nocturo: no display available; to draw the sky without a window, run "
+                     "nocturo --render sky.png [options] (see nocturo --help)\n");
+        return kExitBadInput;
+    }
+    const CommandLine line = parseCommandLine(args);
+    if (line.action == CommandLineAction::Error) {
+        std::fprintf(stderr, "nocturo: %s\n", line.error.c_str());
+        return kExitBadInput;
+    }
+
+    QApplication qapp(argc, argv);
+    // Numbers are read and written in the C form whatever the desktop's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Nocturo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Nocturo!"));
+
+    auto app = std::make_unique<AppState>();
+    std::string error;
+    if (!loadDataFiles(*app, error, promptForDataFile)) {
+        std::fprintf(stderr, "nocturo: %s\n", error.c_str());
+        QMessageBox::critical(nullptr, QStringLiteral("Nocturo!"), QString::fromStdString(error));
+        return kExitBadInput;
+    }
+    initialiseAppState(*app);
+    ViewSettings start;
+    if (!buildViewSettings(line, app->cities, start, error)) {
+        std::fprintf(stderr, "nocturo: %s\n", error.c_str());
+        QMessageBox::critical(nullptr, QStringLiteral("Nocturo!"), QString::fromStdString(error));
+        return kExitBadInput;
+    }
+    // The command line's settings are what the user asked for; an instant given
+    // there counts as set in the View At dialog.
+    adoptSettings(*app, start);
+    if (line.instantGiven()) app->currentSettings.gmtPrimary = 1;
+
+    const QFont font = skyFont();
+    const FontUnits units = measureFontUnits(font);
+    app->charWidth = units.charWidth;
+    app->lineHeight = units.lineHeight;
+    const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
+
+    MainWindow window(*app, bitmaps, font);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        window.resize(std::max(640, avail.width() * 3 / 4), std::max(480, avail.height() * 3 / 4));
+    }
+    window.show();
+    QTimer::singleShot(0, &window, [&window, &line] {
+        window.runStartupDialogs(line.placeGiven(), line.instantGiven());
+    });
+    return qapp.exec();
+}
+
+}  // namespace nocturo

@@ -1,0 +1,385 @@
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/dialogs.h"
+#include "app/dialogtemplates.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/qtdialog.h"
+#include "render/heading.h"
+#include "render/skypainter.h"
+#include "sky/driver.h"
+
+namespace nocturo {
+
+namespace {
+
+const QColor kGrey(128, 128, 128);
+
+// A window far narrower than the layout needs gives negative sizes: none.
+QRect toQRect(const ChildRect& r) {
+    return QRect(r.x, r.y, std::max<int>(r.width, 0), std::max<int>(r.height, 0));
+}
+
+QPixmap iconPixmap() {
+    const gdi::Bitmap icon = gdi::loadBitmap("NOCTURO");
+    return icon.isNull() ? QPixmap() : QPixmap::fromImage(icon.image());
+}
+
+}  // namespace
+
+int displayFrameInterval(const QWidget* widget) {
+    double hz = 60.0;
+    if (widget && widget->screen()) hz = widget->screen()->refreshRate();
+    if (!(hz >= 10.0 && hz <= 500.0)) hz = 60.0;
+    return static_cast<int>(std::lround(1000.0 / hz));
+}
+
+// ---- SkyView -------------------------------------------------------------
+
+SkyView::SkyView(MainWindow* owner, AppState& app) : QWidget(owner), owner_(owner), app_(app) {
+    // The widget keeps its last picture itself: nothing is cleared behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+}
+
+void SkyView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    eraseRequested_ = true;
+    owner_->clientResized();
+}
+
+void SkyView::paintEvent(QPaintEvent*) {
+    if (image_.size() != size()) {
+        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        eraseRequested_ = true;
+    }
+    if (eraseRequested_) {
+        image_.fill(kGrey);
+        eraseRequested_ = false;
+    }
+    bool drew = false;
+    if (!app_.skyDirty) {
+        // A finished picture: draw it whole, from drawnSettings only.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        image_.fill(kGrey);
+        gdi::DeviceContext dc(&image_);
+        dc.setFont(owner_->skyFont());
+        drew = paintSky(app_, dc, owner_->texts(), owner_->bitmaps(), nullptr, &cache_);
+        QApplication::restoreOverrideCursor();
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+    p.end();
+    if (drew) {
+        owner_->applyShellTexts();
+        owner_->pictureShown();
+        owner_->reportPicture();
+    }
+}
+
+void SkyView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) QApplication::beep();
+    QWidget::mousePressEvent(event);
+}
+
+// ---- TextPanel -----------------------------------------------------------
+
+TextPanel::TextPanel(QWidget* parent, const QFont& font) : QWidget(parent), font_(font) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TextPanel::setPanelText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+
+void TextPanel::paintEvent(QPaintEvent*) {
+    QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(kGrey);
+    {
+        gdi::DeviceContext dc(&image);
+        dc.setFont(font_);
+        paintTextPanel(dc, ChildRect{0, 0, static_cast<std::int16_t>(width()),
+                                     static_cast<std::int16_t>(height())},
+                       text_);
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, image);
+}
+
+// ---- HeadingStrip --------------------------------------------------------
+
+HeadingStrip::HeadingStrip(QWidget* parent, AppState& app, const QFont& font)
+    : QWidget(parent), app_(app), font_(font) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void HeadingStrip::paintEvent(QPaintEvent*) {
+    if (image_.size() != size()) {
+        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        eraseRequested_ = true;
+    }
+    if (eraseRequested_ || !app_.headingDirty) {
+        image_.fill(kGrey);
+        eraseRequested_ = false;
+    }
+    if (!app_.headingDirty) {
+        gdi::DeviceContext dc(&image_);
+        dc.setFont(font_);
+        paintHeadingStrip(app_, dc);
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+}
+
+// ---- EarthIndicator ------------------------------------------------------
+
+EarthIndicator::EarthIndicator(QWidget* parent, AppState& app, const SkyBitmaps& bitmaps,
+                               std::int16_t& frameCounter)
+    : QWidget(parent), app_(app), bitmaps_(bitmaps), frameCounter_(frameCounter) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void EarthIndicator::paintEvent(QPaintEvent*) {
+    if (image_.size() != size()) {
+        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        advance_ = true;
+    }
+    // The globe turns once per slice of work. Repaints that only re-expose it
+    // (the sky behind it being redrawn, a dialog moved away) show the same globe.
+    if (advance_) {
+        advance_ = false;
+        image_.fill(kGrey);
+        gdi::DeviceContext dc(&image_);
+        // Paints come later than the slices that asked for them; show what the
+        // driver named when it asked, as the renderer does.
+        const std::int16_t now = app_.earthFrameTarget;
+        app_.earthFrameTarget = target_;
+        paintEarthIndicator(app_, dc, frameCounter_, bitmaps_);
+        app_.earthFrameTarget = now;
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+}
+
+// ---- MainWindow ----------------------------------------------------------
+
+MainWindow::MainWindow(AppState& app, const SkyBitmaps& bitmaps, const QFont& font)
+    : app_(app), bitmaps_(bitmaps), font_(font) {
+    setWindowTitle(QStringLiteral("Nocturo!"));
+    setWindowIcon(QIcon(iconPixmap()));
+    sky_ = new SkyView(this, app_);
+    setCentralWidget(sky_);
+    // Child windows in the classic order: date and time, place, heading, Earth.
+    timeText_ = new TextPanel(sky_, font_);
+    placeText_ = new TextPanel(sky_, font_);
+    heading_ = new HeadingStrip(sky_, app_, font_);
+    earth_ = new EarthIndicator(sky_, app_, bitmaps_, earthFrameCounter_);
+    for (QWidget* w : {static_cast<QWidget*>(timeText_), static_cast<QWidget*>(placeText_),
+                       static_cast<QWidget*>(heading_), static_cast<QWidget*>(earth_)}) {
+        w->setGeometry(0, 0, 0, 0);
+    }
+    buildMenu();
+
+    idleTimer_.setInterval(0);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] { runSlice(); });
+    frameTimer_.setSingleShot(true);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] { wake(); });
+    sinceStep_.start();
+    resize(900, 640);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenu() {
+    QMenuBar* bar = menuBar();
+    for (const MenuBarItem& item : mainMenu(app_.currentSettings)) {
+        if (item.command >= 0) {
+            // A command straight from the menu bar.
+            QAction* a = bar->addAction(QString::fromStdString(item.text));
+            const int id = item.command;
+            connect(a, &QAction::triggered, this, [this, id] { command(id); });
+            actions_.insert(id, a);
+            continue;
+        }
+        QMenu* popup = bar->addMenu(QString::fromStdString(item.text));
+        for (const MenuEntry& e : item.entries) {
+            if (e.separator) {
+                popup->addSeparator();
+                continue;
+            }
+            QAction* a = popup->addAction(QString::fromStdString(e.text));
+            const int id = e.command;
+            a->setCheckable(e.isSwitch);
+            a->setChecked(e.checked);
+            a->setEnabled(!e.greyed);
+            connect(a, &QAction::triggered, this, [this, id] { command(id); });
+            actions_.insert(id, a);
+        }
+    }
+    // This desktop has no window-manager hook for the system menu: the About
+    // command goes where desktop users look for it, under Help.
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QAction* about = help->addAction(QString::fromUtf8(kAboutMenuText));
+    connect(about, &QAction::triggered, this, [this] {
+        handleSystemCommand(app_, kCmdAbout, *this);
+        wake();
+    });
+    actions_.insert(kCmdAbout, about);
+}
+
+void MainWindow::command(int id) {
+    handleMenuCommand(app_, id, *this);
+    wake();
+}
+
+void MainWindow::setCheck(int command, bool checked) {
+    if (QAction* a = actions_.value(command)) a->setChecked(checked);
+}
+
+int MainWindow::runDialog(const std::string& templateName, ui::DialogProcedure procedure) {
+    // No slice runs while a modal dialog has the loop.
+    ++modalDepth_;
+    idleTimer_.stop();
+    dialogApp = &app_;
+    const int result = ui::runTemplateDialog(this, dialogTemplate(templateName), procedure,
+                                             iconPixmap());
+    --modalDepth_;
+    wake();
+    return result;
+}
+
+void MainWindow::runStartupDialogs(bool placeGiven, bool instantGiven) {
+    if (!placeGiven) handleMenuCommand(app_, 32, *this);
+    if (!instantGiven) handleMenuCommand(app_, 34, *this);
+    wake();
+}
+
+void MainWindow::wake() {
+    if (modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) return;
+    if (!idleTimer_.isActive()) idleTimer_.start();
+}
+
+void MainWindow::pictureShown() {
+    pictureShown_ = true;
+    if (app_.currentSettings.animationMode != kAnimateStopped) wake();
+}
+
+void MainWindow::reportPicture() {
+    // For tests that drive the real window from outside: where the client
+    // area is on the screen and what the finished picture shows.
+    static const bool report = qEnvironmentVariableIsSet("NOCTURO_REPORT_PAINTS");
+    if (!report) return;
+    const QPoint topLeft = sky_->mapToGlobal(QPoint(0, 0));
+    std::fprintf(stderr,
+                 "nocturo: picture client=%d,%d,%d,%d projection=%s centre=%d,%d radius=%d "
+                 "slices=%lld\n",
+                 topLeft.x(), topLeft.y(), sky_->width(), sky_->height(),
+                 app_.drawnSettings.horizonProjection ? "horizon" : "zenith", app_.skyCentreX,
+                 app_.skyCentreY, app_.skyRadius, static_cast<long long>(slices_));
+    std::fflush(stderr);
+}
+
+void MainWindow::applyShellTexts() {
+    const QString title = QString::fromStdString(texts_.windowTitle);
+    if (!title.isEmpty() && windowTitle() != title) setWindowTitle(title);
+    placeText_->setPanelText(texts_.placeText);
+    timeText_->setPanelText(texts_.timeText);
+}
+
+void MainWindow::runSlice() {
+    if (modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) {
+        idleTimer_.stop();
+        return;
+    }
+    if (driverIdle(app_)) {
+        // Everything is up to date: either sleep, or take the next animation
+        // step once the last picture is on the screen and a frame has passed.
+        const auto mode = app_.currentSettings.animationMode;
+        const bool animating = mode == kAnimateByHour || mode == kAnimateBySiderealDay ||
+                               mode == kAnimateByCivilDay;
+        idleTimer_.stop();
+        if (!animating || !pictureShown_) return;
+        const qint64 wait = displayFrameInterval(this) - sinceStep_.elapsed();
+        if (wait > 0) {
+            frameTimer_.start(static_cast<int>(wait));
+            return;
+        }
+        sinceStep_.restart();
+        pictureShown_ = false;
+    }
+    const SliceReport r = runRecomputeSlice(app_);
+    ++slices_;
+    if (r.layoutApplied) applyLayout();
+    if (r.invalidateMainErase) {
+        sky_->requestErase();
+        sky_->update();
+    }
+    if (r.invalidateMainNoErase) sky_->update();
+    if (r.invalidateHeading) {
+        heading_->requestErase();
+        heading_->update();
+    }
+    if (r.invalidateEarth) earth_->invalidateFrame(app_.earthFrameTarget);
+    if (driverIdle(app_) && app_.currentSettings.animationMode == kAnimateStopped) {
+        idleTimer_.stop();
+    } else if (!idleTimer_.isActive()) {
+        idleTimer_.start();
+    }
+}
+
+void MainWindow::applyLayout() {
+    placeText_->setGeometry(toQRect(app_.placeTextRect));
+    timeText_->setGeometry(toQRect(app_.timeTextRect));
+    earth_->setGeometry(toQRect(app_.earthRect));
+    heading_->setGeometry(toQRect(app_.headingRect));  // toQRect keeps sizes >= 0
+}
+
+void MainWindow::clientResized() {
+    const QSize s = sky_->size();
+    app_.sizeType = 0;
+    app_.currentSettings.clientWidth = static_cast<std::int16_t>(std::min(s.width(), 32767));
+    app_.currentSettings.clientHeight = static_cast<std::int16_t>(std::min(s.height(), 32767));
+    sky_->requestErase();
+    sky_->update();
+    app_.headingDirty = 1;
+    app_.skyDirty = 1;
+    wake();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (isMinimized()) {
+        // Nothing is computed while minimised; the drawn width is cleared so
+        // that the restore redoes layout, projection and picture.
+        app_.sizeType = 1;
+        app_.drawnSettings.clientWidth = 0;
+        idleTimer_.stop();
+        frameTimer_.stop();
+    } else if (app_.sizeType == 1 || app_.sizeType == 4) {
+        clientResized();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    idleTimer_.stop();
+    frameTimer_.stop();
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace nocturo

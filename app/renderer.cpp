@@ -1,0 +1,234 @@
+#include "app/renderer.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+#include <QString>
+
+#include "app/dataload.h"
+#include "app/version.h"
+#include "kernel/textforms.h"
+#include "render/client.h"
+#include "sky/driver.h"
+
+namespace nocturo {
+
+namespace {
+
+// Far more slices than any sky needs; a driver that never settles is a fault.
+constexpr long kMaxSlices = 1000000;
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// Degrees, to six decimals, of a stored float angle in radians.
+std::string degrees(float radians) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", static_cast<double>(radians) * (180.0 / kPi));
+    return buffer;
+}
+
+void addObjectRow(std::string& csv, const char* kind, int index, const std::string& name,
+                  const StarRecord& record) {
+    char row[160];
+    std::snprintf(row, sizeof row, "%s,%d,%s,%.2f,%s,%s,%d,%d\n", kind, index,
+                  csvField(name).c_str(), static_cast<double>(record.magnitude),
+                  degrees(record.altitude).c_str(), degrees(record.azimuth).c_str(),
+                  static_cast<int>(record.screenX), static_cast<int>(record.screenY));
+    csv += row;
+}
+
+// Opens a file to be replaced only once everything is written, so that a
+// failure leaves no half-written file behind.
+std::unique_ptr<QSaveFile> openOutput(const std::string& path, std::ostream& err) {
+    auto file = std::make_unique<QSaveFile>(QString::fromStdString(path));
+    if (!file->open(QIODevice::WriteOnly)) {
+        err << "nocturo: cannot write " << path << ": "
+            << file->errorString().toStdString() << "\n";
+        return nullptr;
+    }
+    return file;
+}
+
+bool commitOutput(QSaveFile& file, const std::string& path, std::ostream& err) {
+    if (file.commit()) return true;
+    err << "nocturo: cannot write " << path << ": " << file.errorString().toStdString() << "\n";
+    return false;
+}
+
+}  // namespace
+
+QFont skyFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    const QFont standard = QGuiApplication::font();
+    if (standard.pointSizeF() > 0.0) {
+        font.setPointSizeF(standard.pointSizeF());
+    } else if (standard.pixelSize() > 0) {
+        font.setPixelSize(standard.pixelSize());
+    }
+    return font;
+}
+
+void adoptSettings(AppState& app, const ViewSettings& settings) {
+    const std::int16_t width = app.currentSettings.clientWidth;
+    const std::int16_t height = app.currentSettings.clientHeight;
+    app.currentSettings = settings;
+    app.currentSettings.clientWidth = width;
+    app.currentSettings.clientHeight = height;
+    if (app.zoom == 0) app.zoom = 1;
+}
+
+bool isRendererRun(const CommandLine& line) {
+    return line.action != CommandLineAction::Run || line.wantsOutput();
+}
+
+std::string formatPositions(const AppState& app) {
+    const ViewSettings& s = app.drawnSettings;
+    std::string csv;
+    char header[160];
+    std::snprintf(header, sizeof header, "# scale=%d projection=%s gmt_day_number=%.1f gmt_time=%s\n",
+                  static_cast<int>(app.skyRadius) * static_cast<int>(app.zoom),
+                  s.horizonProjection != 0 ? "horizon" : "zenith", s.gmtInstant.dayNumber,
+                  formatTimeOfDay(s.gmtInstant.timeOfDay).c_str());
+    csv += header;
+    csv += "kind,index,name,magnitude,altitude_deg,azimuth_deg,x,y\n";
+
+    const int stars = std::min<int>(app.visibleStarCount, static_cast<int>(app.starBlock.size()));
+    for (int i = 0; i < stars; ++i) {
+        const StarRecord& star = app.starBlock[static_cast<std::size_t>(i)];
+        if (star.stage != 0) continue;
+        const int c = star.constellation;
+        const std::string code =
+            c >= 0 && c < kConstellationCount ? app.constellations[static_cast<std::size_t>(c)].code : "";
+        addObjectRow(csv, "star", i, code, star);
+    }
+    if (s.showPlanets != 0) {
+        for (int i = 0; i < kPlanetCount; ++i) {
+            const PlanetRecord& body = app.planets[static_cast<std::size_t>(i)];
+            if (body.stage != 0) continue;
+            addObjectRow(csv, "planet", i, planetLabel(app.planets, i), body);
+        }
+    }
+    for (int i = 0; i < kConstellationCount; ++i) {
+        const ConstellationEntry& entry = app.constellations[static_cast<std::size_t>(i)];
+        if (entry.labelCount <= 0) continue;
+        char row[96];
+        std::snprintf(row, sizeof row, "label,%d,%s,,,,%d,%d\n", i, csvField(entry.code).c_str(),
+                      static_cast<int>(entry.labelX), static_cast<int>(entry.labelY));
+        csv += row;
+    }
+    return csv;
+}
+
+int runRenderer(const std::vector<std::string>& args) {
+    return runRenderer(args, std::cout, std::cerr);
+}
+
+int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const CommandLine line = parseCommandLine(args);
+    switch (line.action) {
+        case CommandLineAction::Help:
+            out << commandLineUsage();
+            return 0;
+        case CommandLineAction::Version:
+            out << versionText() << "\n";
+            return 0;
+        case CommandLineAction::Error:
+            err << "nocturo: " << line.error << "\n";
+            return kExitBadInput;
+        case CommandLineAction::Run:
+            break;
+    }
+    if (!line.wantsOutput()) {
+        err << "nocturo: nothing to write: give --render FILE.png or --positions FILE.csv\n";
+        return kExitBadInput;
+    }
+    gdi::ensureGuiApplication();
+
+    // The application record is large; keep it off the stack.
+    auto app = std::make_unique<AppState>();
+    if (std::string error; !loadDataFiles(*app, error)) {
+        err << "nocturo: " << error << "\n";
+        return kExitBadInput;
+    }
+    initialiseAppState(*app);
+
+    ViewSettings settings;
+    std::string error;
+    if (!buildViewSettings(line, app->cities, settings, error)) {
+        err << "nocturo: " << error << "\n";
+        return kExitBadInput;
+    }
+
+    const QFont font = skyFont();
+    const FontUnits units = measureFontUnits(font);
+    app->charWidth = units.charWidth;
+    app->lineHeight = units.lineHeight;
+    settings.clientWidth = static_cast<std::int16_t>(line.width);
+    settings.clientHeight = static_cast<std::int16_t>(line.height);
+    adoptSettings(*app, settings);
+    app->currentSettings.clientWidth = settings.clientWidth;
+    app->currentSettings.clientHeight = settings.clientHeight;
+
+    // The window paints the Earth indicator after every slice; the label pass
+    // names the globe of the observer's longitude, and the picture settles
+    // there. The next slice clears the name, so keep it for the paint.
+    std::int16_t settledEarthFrame = -1;
+    for (long slices = 0; slices < kMaxSlices && !driverIdle(*app); ++slices) {
+        runUntilIdle(*app, 1);
+        if (app->earthFrameTarget != -1) settledEarthFrame = app->earthFrameTarget;
+    }
+    if (!driverIdle(*app)) {
+        err << "nocturo: the sky computation did not finish\n";
+        return kExitBadInput;
+    }
+
+    // Open both outputs before anything is committed, so that an unwritable
+    // place is found before the other file is replaced.
+    std::unique_ptr<QSaveFile> png;
+    std::unique_ptr<QSaveFile> csv;
+    if (!line.renderPath.empty() && !(png = openOutput(line.renderPath, err))) return kExitBadInput;
+    if (!line.positionsPath.empty() && !(csv = openOutput(line.positionsPath, err))) {
+        return kExitBadInput;
+    }
+
+    if (png) {
+        QImage image(line.width, line.height, QImage::Format_RGB32);
+        ShellTexts texts;
+        const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
+        std::int16_t earthFrameCounter = 0;
+        app->earthFrameTarget = settledEarthFrame;
+        renderClientArea(*app, image, texts, bitmaps, earthFrameCounter, font);
+        app->earthFrameTarget = -1;
+        if (!image.save(png.get(), "PNG")) {
+            err << "nocturo: cannot write " << line.renderPath << ": encoding the image failed\n";
+            return kExitBadInput;
+        }
+    }
+    if (csv) {
+        const std::string text = formatPositions(*app);
+        const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+        if (csv->write(bytes) != bytes.size()) {
+            err << "nocturo: cannot write " << line.positionsPath << ": "
+                << csv->errorString().toStdString() << "\n";
+            return kExitBadInput;
+        }
+    }
+    if (png && !commitOutput(*png, line.renderPath, err)) return kExitBadInput;
+    if (csv && !commitOutput(*csv, line.positionsPath, err)) return kExitBadInput;
+    return 0;
+}
+
+}  // namespace nocturo

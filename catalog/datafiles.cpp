@@ -1,0 +1,72 @@
+#include "catalog/datafiles.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace nocturo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& executableFolderSetting() {
+    static std::string folder;
+    return folder;
+}
+
+std::string executableFolder() {
+    const std::string& set = executableFolderSetting();
+    if (!set.empty()) return set;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    return exe.parent_path().string();
+}
+
+void addFolder(std::vector<std::string>& folders, const fs::path& folder) {
+    if (folder.empty()) return;
+    std::string text = folder.lexically_normal().string();
+    // A trailing separator would make the same folder look like two.
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    if (std::find(folders.begin(), folders.end(), text) == folders.end()) {
+        folders.push_back(std::move(text));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> dataSearchFolders() {
+    std::vector<std::string> folders;
+    if (const char* env = std::getenv("NOCTURO_DATA_DIR"); env != nullptr && *env != '\0') {
+        addFolder(folders, env);
+    }
+    const std::string exe = executableFolder();
+    if (!exe.empty()) {
+        addFolder(folders, exe);
+        addFolder(folders, fs::path(exe) / ".." / "share" / "nocturo");
+    }
+#ifdef NOCTURO_INSTALL_DATADIR
+    addFolder(folders, NOCTURO_INSTALL_DATADIR);
+#endif
+#ifdef NOCTURO_SOURCE_DATADIR
+    // Lets the program run straight from a build tree.
+    addFolder(folders, NOCTURO_SOURCE_DATADIR);
+#endif
+    return folders;
+}
+
+std::string findDataFile(const std::string& name, std::vector<std::string>* tried) {
+    for (const std::string& folder : dataSearchFolders()) {
+        const std::string path = (fs::path(folder) / name).string();
+        if (tried != nullptr) tried->push_back(path);
+        std::error_code ec;
+        if (fs::is_regular_file(path, ec)) return path;
+    }
+    return "";
+}
+
+void setExecutableFolder(const std::string& folder) { executableFolderSetting() = folder; }
+
+}  // namespace nocturo

@@ -1,0 +1,400 @@
+#include "platform/ui/qtdialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace nocturo::ui {
+
+namespace {
+
+// A small scroll bar used only for its two arrows: each press (and each
+// auto-repeat) reports one line step, then the end of scrolling.
+class ScrollArrows : public QWidget {
+public:
+    ScrollArrows(QWidget* parent, bool vertical, std::function<void(int)> report)
+        : QWidget(parent), vertical_(vertical), report_(std::move(report)) {
+        auto* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(this))
+                                : static_cast<QBoxLayout*>(new QHBoxLayout(this));
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        // Up and left lower the scroll position: SB_LINEUP; down and right: SB_LINEDOWN.
+        first_ = makeButton(vertical ? Qt::UpArrow : Qt::LeftArrow, SB_LINEUP);
+        second_ = makeButton(vertical ? Qt::DownArrow : Qt::RightArrow, SB_LINEDOWN);
+        layout->addWidget(first_);
+        layout->addWidget(second_);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const int k = e->key();
+        if ((vertical_ && k == Qt::Key_Up) || (!vertical_ && k == Qt::Key_Left)) {
+            step(SB_LINEUP);
+        } else if ((vertical_ && k == Qt::Key_Down) || (!vertical_ && k == Qt::Key_Right)) {
+            step(SB_LINEDOWN);
+        } else {
+            QWidget::keyPressEvent(e);
+        }
+    }
+
+private:
+    QToolButton* makeButton(Qt::ArrowType arrow, int code) {
+        auto* b = new QToolButton(this);
+        b->setArrowType(arrow);
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QObject::connect(b, &QToolButton::clicked, this, [this, code] { step(code); });
+        return b;
+    }
+    void step(int code) {
+        report_(code);
+        report_(SB_ENDSCROLL);
+    }
+
+    bool vertical_;
+    std::function<void(int)> report_;
+    QToolButton* first_ = nullptr;
+    QToolButton* second_ = nullptr;
+};
+
+// Combo entries sort by name without regard to case, as the list box would.
+int sortedInsertPosition(QComboBox* combo, const QString& text) {
+    int pos = 0;
+    while (pos < combo->count() &&
+           QString::compare(combo->itemText(pos), text, Qt::CaseInsensitive) <= 0) {
+        ++pos;
+    }
+    return pos;
+}
+
+}  // namespace
+
+DialogUnits dialogUnitsFor(const QFont& font) {
+    const QFontMetrics fm(font);
+    DialogUnits u;
+    // The classic base units: the mean width of the letters and the line height.
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    u.baseX = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
+    if (u.baseX < 1) u.baseX = 1;
+    u.baseY = fm.height();
+    if (u.baseY < 1) u.baseY = 1;
+    return u;
+}
+
+TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& t, DialogProcedure procedure,
+                               const QPixmap& icon)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      procedure_(procedure) {
+    setModal(true);
+    setObjectName(QString::fromStdString(t.name));
+    build(t, icon);
+}
+
+TemplateDialog::~TemplateDialog() = default;
+
+void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
+    const DialogUnits du = dialogUnitsFor(font());
+    QWidget* firstFocus = nullptr;
+    QWidget* previousTab = nullptr;
+    // The heading of the template doubles as the window title.
+    for (const ControlTemplate& c : t.controls) {
+        const QRect r(du.x(c.x), du.y(c.y), du.x(c.width), du.y(c.height));
+        QWidget* w = nullptr;
+        const QString text = QString::fromStdString(c.text);
+        switch (c.kind) {
+            case ControlKind::CentredText:
+            case ControlKind::LeftText: {
+                auto* l = new QLabel(text, this);
+                l->setTextFormat(Qt::PlainText);
+                l->setAlignment(c.kind == ControlKind::CentredText ? Qt::AlignHCenter | Qt::AlignTop
+                                                                   : Qt::AlignLeft | Qt::AlignTop);
+                if (c.kind == ControlKind::CentredText && windowTitle().isEmpty() && c.y == 0) {
+                    setWindowTitle(text);
+                }
+                w = l;
+                break;
+            }
+            case ControlKind::GroupBox: {
+                auto* g = new QGroupBox(text, this);
+                g->setFocusPolicy(Qt::NoFocus);
+                w = g;
+                break;
+            }
+            case ControlKind::RadioButton: {
+                auto* b = new QRadioButton(text, this);
+                b->setAutoExclusive(false);
+                const int id = c.id;
+                // Plain radio buttons: the click is reported, the procedure checks.
+                connect(b, &QRadioButton::clicked, this, [this, b, id](bool checked) {
+                    b->setChecked(!checked);
+                    buttonPressed(id);
+                });
+                w = b;
+                break;
+            }
+            case ControlKind::AutoCheckBox: {
+                auto* b = new QCheckBox(text, this);
+                const int id = c.id;
+                connect(b, &QCheckBox::clicked, this, [this, id] { buttonPressed(id); });
+                w = b;
+                break;
+            }
+            case ControlKind::Edit: {
+                auto* e = new QLineEdit(text, this);
+                e->setMaxLength(1000);
+                e->installEventFilter(this);
+                editIds_.insert(e, c.id);
+                w = e;
+                break;
+            }
+            case ControlKind::VScrollArrows:
+            case ControlKind::HScrollArrows: {
+                const bool vertical = c.kind == ControlKind::VScrollArrows;
+                const int id = c.id;
+                w = new ScrollArrows(this, vertical, [this, vertical, id](int code) {
+                    send(vertical ? WM_VSCROLL : WM_HSCROLL, id, code);
+                });
+                break;
+            }
+            case ControlKind::DropDownList: {
+                auto* combo = new QComboBox(this);
+                combo->setEditable(false);
+                combo->setMaxVisibleItems(12);
+                const int id = c.id;
+                connect(combo, qOverload<int>(&QComboBox::activated), this,
+                        [this, id](int) { send(WM_COMMAND, id, CBN_SELCHANGE); });
+                // The template's height includes the dropped list; the closed box is one line.
+                w = combo;
+                break;
+            }
+            case ControlKind::DefPushButton:
+            case ControlKind::PushButton: {
+                auto* b = new QPushButton(text, this);
+                b->setAutoDefault(false);
+                b->setDefault(c.kind == ControlKind::DefPushButton);
+                const int id = c.id;
+                connect(b, &QPushButton::clicked, this, [this, id] { buttonPressed(id); });
+                w = b;
+                break;
+            }
+            case ControlKind::Icon: {
+                auto* l = new QLabel(this);
+                l->setPixmap(icon);
+                w = l;
+                break;
+            }
+        }
+        if (c.kind == ControlKind::DropDownList) {
+            w->setGeometry(r.x(), r.y(), r.width(), std::max(w->sizeHint().height(), du.y(12)));
+        } else {
+            w->setGeometry(r);
+        }
+        if (c.kind == ControlKind::GroupBox) w->lower();
+        if (c.id >= 0) controls_.insert(c.id, w);
+        const bool focusable = c.kind != ControlKind::CentredText && c.kind != ControlKind::LeftText &&
+                               c.kind != ControlKind::GroupBox && c.kind != ControlKind::Icon &&
+                               c.kind != ControlKind::VScrollArrows &&
+                               c.kind != ControlKind::HScrollArrows;
+        if (focusable) {
+            w->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            if (c.tabStop) {
+                if (previousTab) setTabOrder(previousTab, w);
+                previousTab = w;
+                if (!firstFocus) firstFocus = w;
+            }
+        }
+    }
+    // A group box's mnemonic moves the focus to the first control after it,
+    // as in the classic dialogs (the controls are not the box's children here).
+    for (std::size_t i = 0; i < t.controls.size(); ++i) {
+        if (t.controls[i].kind != ControlKind::GroupBox) continue;
+        QWidget* box = nullptr;
+        for (QObject* child : children()) {
+            auto* g = qobject_cast<QGroupBox*>(child);
+            if (g && g->title() == QString::fromStdString(t.controls[i].text)) box = g;
+        }
+        if (!box) continue;
+        for (std::size_t j = i + 1; j < t.controls.size(); ++j) {
+            QWidget* target = controls_.value(t.controls[j].id);
+            if (target && target->focusPolicy() != Qt::NoFocus &&
+                t.controls[j].kind != ControlKind::VScrollArrows &&
+                t.controls[j].kind != ControlKind::HScrollArrows) {
+                groupTargets_.insert(box, target);
+                box->installEventFilter(this);
+                break;
+            }
+        }
+    }
+    resize(du.x(t.width), du.y(t.height));
+    if (parentWidget()) {
+        const QPoint origin = parentWidget()->mapToGlobal(QPoint(du.x(t.x), du.y(t.y)));
+        move(origin);
+    }
+    if (firstFocus) firstFocus->setFocus(Qt::OtherFocusReason);
+}
+
+int TemplateDialog::run() {
+    send(WM_INITDIALOG, 0, 0);
+    if (ended_) return result_;
+    exec();
+    return result_;
+}
+
+void TemplateDialog::send(int message, int id, int code) {
+    if (ended_ || sending_) return;
+    sending_ = true;
+    DialogMessage m{message, id, code};
+    procedure_(*this, m);
+    sending_ = false;
+    if (ended_) done(result_);
+}
+
+void TemplateDialog::commitEdit(QLineEdit* edit) {
+    // Only a text the user changed is read back: leaving an untouched field
+    // must not nudge its value through the rounding of its text form.
+    if (!edit || !edit->isModified()) return;
+    edit->setModified(false);
+    send(WM_COMMAND, editIds_.value(edit), EN_KILLFOCUS);
+}
+
+void TemplateDialog::commitFocusedEdit() {
+    commitEdit(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+}
+
+void TemplateDialog::buttonPressed(int id) {
+    // A value still being typed counts when a button is pressed (Enter included).
+    commitFocusedEdit();
+    send(WM_COMMAND, id, BN_CLICKED);
+}
+
+bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        if (QWidget* target = groupTargets_.value(static_cast<QWidget*>(watched))) {
+            target->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) commitEdit(e);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the default button.
+        for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+            auto* b = qobject_cast<QPushButton*>(it.value());
+            if (b && b->isDefault() && b->isEnabled()) {
+                buttonPressed(it.key());
+                return;
+            }
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TemplateDialog::reject() {
+    // Escape and the window's close button report Cancel; the procedure
+    // decides whether that ends the dialog.
+    commitFocusedEdit();
+    send(WM_COMMAND, IDCANCEL, BN_CLICKED);
+}
+
+void TemplateDialog::setItemText(int id, const std::string& text) {
+    QWidget* w = controls_.value(id);
+    const QString t = QString::fromStdString(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(t);
+        e->setModified(false);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(t);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(t);
+    }
+}
+
+std::string TemplateDialog::itemText(int id, int maxCount) {
+    QWidget* w = controls_.value(id);
+    QString t;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        t = e->text();
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        t = l->text();
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        t = b->text();
+    }
+    std::string s = t.toStdString();
+    if (maxCount < 1) return {};
+    if (s.size() > static_cast<std::size_t>(maxCount - 1)) s.resize(static_cast<std::size_t>(maxCount - 1));
+    return s;
+}
+
+void TemplateDialog::checkRadioButton(int firstId, int lastId, int checkId) {
+    for (int id = firstId; id <= lastId; ++id) {
+        if (auto* b = qobject_cast<QAbstractButton*>(controls_.value(id))) b->setChecked(id == checkId);
+    }
+}
+
+void TemplateDialog::checkDlgButton(int id, bool checked) {
+    if (auto* b = qobject_cast<QAbstractButton*>(controls_.value(id))) b->setChecked(checked);
+}
+
+bool TemplateDialog::isDlgButtonChecked(int id) {
+    auto* b = qobject_cast<QAbstractButton*>(controls_.value(id));
+    return b && b->isChecked();
+}
+
+void TemplateDialog::enableItem(int id, bool enabled) {
+    if (QWidget* w = controls_.value(id)) w->setEnabled(enabled);
+}
+
+void TemplateDialog::comboAddString(int id, const std::string& text, int data) {
+    if (auto* combo = qobject_cast<QComboBox*>(controls_.value(id))) {
+        const QString t = QString::fromStdString(text);
+        combo->insertItem(sortedInsertPosition(combo, t), t, data);
+        combo->setCurrentIndex(-1);
+    }
+}
+
+void TemplateDialog::comboSelectData(int id, int data) {
+    if (auto* combo = qobject_cast<QComboBox*>(controls_.value(id))) {
+        combo->setCurrentIndex(data < 0 ? -1 : combo->findData(data));
+    }
+}
+
+int TemplateDialog::comboSelectedData(int id) {
+    auto* combo = qobject_cast<QComboBox*>(controls_.value(id));
+    if (!combo || combo->currentIndex() < 0) return -1;
+    bool ok = false;
+    const int v = combo->currentData().toInt(&ok);
+    return ok ? v : -1;
+}
+
+void TemplateDialog::endDialog(int result) {
+    result_ = result;
+    ended_ = true;
+}
+
+int runTemplateDialog(QWidget* owner, const DialogTemplate& t, DialogProcedure procedure,
+                      const QPixmap& icon) {
+    TemplateDialog dialog(owner, t, procedure, icon);
+    return dialog.run();
+}
+
+}  // namespace nocturo::ui

@@ -1,0 +1,76 @@
+// Modal dialogs built from templates, turning what the user does into the
+// messages a dialog procedure expects.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+
+#include "platform/ui/dialogitems.h"
+#include "platform/ui/dialogtemplate.h"
+
+class QLineEdit;
+class QAbstractButton;
+class QComboBox;
+
+namespace nocturo::ui {
+
+// Dialog units to pixels through the dialog font's base units.
+struct DialogUnits {
+    int baseX = 6;   // average character width
+    int baseY = 13;  // character height
+    int x(int du) const { return (du * baseX + 2) / 4; }
+    int y(int du) const { return (du * baseY + 4) / 8; }
+};
+DialogUnits dialogUnitsFor(const QFont& font);
+
+class TemplateDialog : public QDialog, public DialogItems {
+public:
+    TemplateDialog(QWidget* owner, const DialogTemplate& dialogTemplate, DialogProcedure procedure,
+                   const QPixmap& icon = QPixmap());
+    ~TemplateDialog() override;
+
+    // Runs modally; returns the value the procedure ended the dialog with
+    // (IDCANCEL if the dialog went away without one).
+    int run();
+
+    // DialogItems
+    void setItemText(int id, const std::string& text) override;
+    std::string itemText(int id, int maxCount) override;
+    void checkRadioButton(int firstId, int lastId, int checkId) override;
+    void checkDlgButton(int id, bool checked) override;
+    bool isDlgButtonChecked(int id) override;
+    void enableItem(int id, bool enabled) override;
+    void comboAddString(int id, const std::string& text, int data) override;
+    void comboSelectData(int id, int data) override;
+    int comboSelectedData(int id) override;
+    void endDialog(int result) override;
+
+    QWidget* control(int id) const { return controls_.value(id); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void send(int message, int id, int code);
+    void commitEdit(QLineEdit* edit);
+    void commitFocusedEdit();
+    void buttonPressed(int id);
+    void build(const DialogTemplate& t, const QPixmap& icon);
+
+    DialogProcedure procedure_;
+    QHash<int, QWidget*> controls_;
+    QHash<QLineEdit*, int> editIds_;
+    QHash<QWidget*, QWidget*> groupTargets_;
+    int result_ = IDCANCEL;
+    bool ended_ = false;
+    bool sending_ = false;
+};
+
+int runTemplateDialog(QWidget* owner, const DialogTemplate& dialogTemplate,
+                      DialogProcedure procedure, const QPixmap& icon = QPixmap());
+
+}  // namespace nocturo::ui

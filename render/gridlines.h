@@ -1,0 +1,45 @@
+// The six families of reference lines, drawn afresh on every paint as the
+// exact stereographic images of their circles: an outline ellipse where the
+// image is a circle of moderate size, straight segments otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/angle.h"
+#include "platform/gdi/gdi.h"
+#include "sky/settings.h"
+
+namespace nocturo {
+
+// Where a family's coordinate system lies relative to the projection.
+struct GridFrame {
+    AnglePair centre;  // the projection centre in the family's latitude and longitude
+    Angle rotation;    // rho: the image of the family's north pole lies rho clockwise from up
+};
+
+// floor(v + 0.01) as a drawing coordinate (clamped to 32 bits; NaN never converts).
+std::int32_t toPixel(double v);
+
+// The frames of the three coordinate families for the drawn settings.
+GridFrame horizontalFrame(const ViewSettings& settings);
+GridFrame equatorialFrame(const ViewSettings& settings);
+GridFrame eclipticFrame(const ViewSettings& settings);
+
+// The circle of family latitude A.
+void drawParallel(const AnglePair& centre, gdi::DeviceContext& dc, double scale, const Angle& A,
+                  const Angle& rotation, std::int16_t mirrored);
+// The great circle through the family's poles at family longitude M.
+void drawMeridian(const AnglePair& centre, gdi::DeviceContext& dc, double scale, const Angle& M,
+                  const Angle& rotation, std::int16_t mirrored);
+
+// The families, in the order the painter draws them. Each does nothing when its
+// toggle in settings is 0.
+void drawAltitudeLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
+void drawAzimuthLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
+void drawRightAscensionLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
+void drawDeclinationLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
+void drawEcliptic(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
+void drawCelestialLongitudeLines(const ViewSettings& settings, gdi::DeviceContext& dc,
+                                 double scale);
+
+}  // namespace nocturo

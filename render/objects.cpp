@@ -1,0 +1,95 @@
+#include "render/objects.h"
+
+#include <cstring>
+#include <string>
+
+namespace nocturo {
+
+namespace {
+constexpr gdi::Colour kStarWhite = gdi::rgb(255, 255, 255);
+constexpr gdi::Colour kLabelYellow = gdi::rgb(255, 255, 0);
+constexpr gdi::Colour kPlanetRed = gdi::rgb(255, 0, 0);
+
+// Length of a text held in a fixed field that need not be terminated when full.
+int boundedLength(const char* text, int size) {
+    int n = 0;
+    while (n < size && text[n] != '\0') ++n;
+    return n;
+}
+}  // namespace
+
+SkyBitmaps loadSkyBitmaps(const PlanetTable& planets) {
+    SkyBitmaps bitmaps;
+    for (int i = 0; i < kPlanetCount; ++i) {
+        bitmaps.planets[i] = gdi::loadBitmap(planetBitmapName(planets, i));
+    }
+    for (int k = 0; k < kEarthFrameCount; ++k) {
+        bitmaps.earth[k] = gdi::loadBitmap("EARTH" + std::to_string(k + 1));
+    }
+    return bitmaps;
+}
+
+void drawBitmapAt(gdi::DeviceContext& dc, const gdi::Bitmap& bitmap, std::int32_t x,
+                  std::int32_t y, gdi::Rop rop) {
+    if (bitmap.isNull()) return;
+    // One mapping mode only (a pixel is a logical unit), so the bitmap's size
+    // is its logical size and its source origin is (0, 0).
+    dc.bitBlt(x, y, bitmap.width(), bitmap.height(), bitmap, 0, 0, rop);
+}
+
+void drawStarBatch(gdi::DeviceContext& dc, const StarRecord* first, int count, int sizeClass) {
+    if (first == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+        const StarRecord& star = first[i];
+        if (star.stage != 0) continue;
+        const std::int32_t x = star.screenX;
+        const std::int32_t y = star.screenY;
+        switch (sizeClass) {
+            case kStarLarge:
+                dc.patBlt(x - 1, y - 1, 3, 3, gdi::Rop::Whiteness);
+                break;
+            case kStarMedium:
+                dc.patBlt(x - 1, y - 1, 2, 2, gdi::Rop::Whiteness);
+                break;
+            case kStarSmall:
+                dc.setPixel(x, y, kStarWhite);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void drawConstellationLabels(gdi::DeviceContext& dc, const ConstellationTable& table,
+                             const ViewSettings& settings) {
+    // Left yellow on purpose: the next layer sets its own colour.
+    dc.setTextColor(kLabelYellow);
+    for (const ConstellationEntry& entry : table) {
+        if (entry.labelCount == 0) continue;
+        const char* text = settings.showConstellationCodes != 0 ? entry.code : entry.name;
+        if (text == nullptr) continue;
+        int length = static_cast<int>(std::strlen(text));
+        if (settings.showConstellationCodes != 0 && length > 3) length = 3;
+        dc.textOut(entry.labelX, entry.labelY, text, length);
+    }
+}
+
+void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
+                 const ViewSettings& settings, const SkyBitmaps& bitmaps) {
+    if (settings.showPlanets == 0) return;
+    dc.setTextColor(kPlanetRed);
+    for (int i = 0; i < kPlanetCount; ++i) {
+        const PlanetRecord& body = planets[static_cast<std::size_t>(i)];
+        if (body.stage != 0) continue;
+        const std::int32_t x = body.screenX;
+        const std::int32_t y = body.screenY;
+        drawBitmapAt(dc, bitmaps.planets[i], x - 4, y - 4, gdi::Rop::SrcPaint);
+        if (settings.showPlanetNames != 0) {
+            const char* label = planetLabel(planets, i);
+            if (label == nullptr) continue;
+            dc.textOut(x, y - 6, label, boundedLength(label, kPlanetNameSize));
+        }
+    }
+}
+
+}  // namespace nocturo

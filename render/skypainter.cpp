@@ -1,0 +1,184 @@
+#include "render/skypainter.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "kernel/textforms.h"
+#include "render/gridlines.h"
+
+namespace nocturo {
+
+std::string formatPlaceText(const ViewSettings& settings) {
+    return formatSignedDegreesMinutes(settings.location.first, "SN") + "\n" +
+           formatSignedDegreesMinutes(settings.location.second, "WE");
+}
+
+std::string formatTimeText(const ViewSettings& settings) {
+    const DateTime& shown =
+        settings.timeShownAsGmt != 0 ? settings.gmtInstant : settings.localInstant;
+    return formatDate(shown) + "\n" + formatTimeOfDay(shown.timeOfDay);
+}
+
+std::string formatWindowTitle(const ViewSettings& settings) {
+    // The name field need not be terminated when it is full.
+    const char* name = settings.cityName;
+    std::size_t length = 0;
+    while (length < sizeof(settings.cityName) && name[length] != '\0') ++length;
+    if (length == 0) return "Nocturo!";
+    return "Nocturo! (" + std::string(name, length) + ")";
+}
+
+StarClassCounts starClassCounts(int visibleStars, double percentBright) {
+    StarClassCounts counts;
+    const int n = std::max(visibleStars, 0);
+    // Truncated toward zero, as the share is a floating-point fraction.
+    int large = truncToInt32(n * percentBright / 500);
+    large = std::clamp(large, 0, n);
+    const int medium = std::max(0, std::min(4 * large, n - large));
+    counts.large = large;
+    counts.medium = medium;
+    counts.small = n - large - medium;
+    return counts;
+}
+
+gdi::Region makeSkyRegion(SkyShape shape, int radius) {
+    const int r = radius;
+    switch (shape) {
+        case SkyShape::HalfDisc:
+            return gdi::Region::intersect(gdi::Region::ellipse({-r, -r, r, r}),
+                                          gdi::Region::rect({-r, -r, r, 0}));
+        case SkyShape::Disc:
+            return gdi::Region::ellipse({-r, -r, r, r});
+        case SkyShape::None:
+            break;
+    }
+    return gdi::Region();
+}
+
+void drawSunkenFrame(gdi::DeviceContext& dc, std::int32_t x, std::int32_t y, std::int32_t width,
+                     std::int32_t height) {
+    const gdi::Pen previous = dc.selectPen(gdi::blackPen());
+    dc.moveTo(x - 2, y + height + 2);
+    dc.lineTo(x - 2, y - 2);
+    dc.lineTo(x + width + 2, y - 2);
+    dc.selectPen(gdi::whitePen());
+    dc.lineTo(x + width + 2, y + height + 2);
+    dc.lineTo(x - 2, y + height + 2);
+    dc.selectPen(previous);
+}
+
+void clipToSky(const AppState& app, gdi::DeviceContext& dc, gdi::Rect& savedBox) {
+    savedBox = dc.getClipBox();
+    const gdi::Region shape = makeSkyRegion(app.skyRegion, app.skyRadius);
+    dc.selectClipRgn(&shape);
+    dc.offsetClipRgn(app.skyCentreX, app.skyCentreY);
+    dc.intersectClipRect(savedBox.left, savedBox.top, savedBox.right, savedBox.bottom);
+}
+
+void restoreClip(const AppState& app, gdi::DeviceContext& dc, const gdi::Rect& savedBox) {
+    const gdi::Region box = gdi::Region::rect(savedBox);
+    dc.selectClipRgn(&box);
+    dc.offsetClipRgn(app.skyCentreX, app.skyCentreY);
+}
+
+namespace {
+
+// Composes the sky-view plane into the back buffer: lines, labels, planets,
+// then the stars, which cover everything.
+void composeSky(AppState& app, gdi::DeviceContext& windowDc, const SkyBitmaps& bitmaps,
+                gdi::Bitmap& backBuffer) {
+    const ViewSettings& s = app.drawnSettings;
+    const std::int32_t r = app.skyRadius;
+    const double scale = clampToInt16(std::int32_t{app.skyRadius} * app.zoom);
+
+    gdi::DeviceContext mem(&backBuffer);
+    mem.setFont(windowDc.font());
+    mem.setViewportOrg(r, r);
+    mem.setBkMode(gdi::TRANSPARENT);
+    mem.setTextAlign(gdi::TA_CENTER | gdi::TA_BOTTOM);
+    mem.patBlt(-r, -r, 2 * r, backBuffer.height(), gdi::Rop::Blackness);
+
+    drawAltitudeLines(s, mem, scale);
+    drawAzimuthLines(s, mem, scale);
+    drawRightAscensionLines(s, mem, scale);
+    drawDeclinationLines(s, mem, scale);
+    drawEcliptic(s, mem, scale);
+    drawCelestialLongitudeLines(s, mem, scale);
+    drawConstellationLabels(mem, app.constellations, s);
+    drawPlanets(mem, app.planets, s, bitmaps);
+
+    const int available = static_cast<int>(app.starBlock.size());
+    const int n = std::clamp<int>(app.visibleStarCount, 0, available);
+    const StarClassCounts counts = starClassCounts(n, s.percentBright);
+    const StarRecord* stars = app.starBlock.data();
+    drawStarBatch(mem, stars, counts.large, kStarLarge);
+    drawStarBatch(mem, stars + counts.large, counts.medium, kStarMedium);
+    drawStarBatch(mem, stars + counts.large + counts.medium, counts.small, kStarSmall);
+}
+
+}  // namespace
+
+bool paintSky(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
+              const SkyBitmaps& bitmaps, const gdi::Rect* updateBox, SkyPaintCache* cache) {
+    if (app.skyDirty != 0) return false;
+
+    const ViewSettings& s = app.drawnSettings;
+    if (app.placeTextDirty != 0) {
+        texts.placeText = formatPlaceText(s);
+        texts.windowTitle = formatWindowTitle(s);
+        app.placeTextDirty = 0;
+    }
+    if (app.timeTextDirty != 0) {
+        texts.timeText = formatTimeText(s);
+        app.timeTextDirty = 0;
+    }
+
+    // What BeginPaint sets up: the update box as the clip, in client coordinates.
+    dc.setViewportOrg(0, 0);
+    if (updateBox != nullptr) {
+        const gdi::Region update = gdi::Region::rect(*updateBox);
+        dc.selectClipRgn(&update);
+    } else {
+        dc.selectClipRgn(nullptr);
+    }
+
+    const std::int32_t cx = app.skyCentreX;
+    const std::int32_t cy = app.skyCentreY;
+    dc.setViewportOrg(cx, cy);
+    dc.setBkMode(gdi::TRANSPARENT);
+    dc.setTextAlign(gdi::TA_CENTER | gdi::TA_BOTTOM);
+
+    const std::int32_t cw = app.charWidth;
+    const std::int32_t lh = app.lineHeight;
+    const std::int32_t w = s.clientWidth;
+    const std::int32_t h = s.clientHeight;
+    drawSunkenFrame(dc, cw - cx, lh - cy, 8 * cw, 2 * lh);
+    drawSunkenFrame(dc, cw - cx, 4 * lh - cy, 8 * cw, 2 * lh);
+    drawSunkenFrame(dc, cw - cx, h - lh - 48 - cy, 48, 48);
+    drawSunkenFrame(dc, 10 * cw - cx, lh - cy, w - 11 * cw, h - 2 * lh);
+
+    const std::int32_t r = app.skyRadius;
+    if (r > 0 && app.skyRegion != SkyShape::None) {
+        const std::int32_t height = s.horizonProjection != 0 ? r : 2 * r;
+        SkyPaintCache local;
+        SkyPaintCache& store = cache != nullptr ? *cache : local;
+        if (store.backBuffer.width() != 2 * r || store.backBuffer.height() != height) {
+            store.backBuffer = gdi::Bitmap(2 * r, height);
+        }
+        // A sky too big for memory is left out rather than drawn into nothing.
+        if (!store.backBuffer.isNull()) {
+            composeSky(app, dc, bitmaps, store.backBuffer);
+            gdi::Rect saved;
+            clipToSky(app, dc, saved);
+            drawBitmapAt(dc, store.backBuffer, -r, -r, gdi::Rop::SrcCopy);
+            restoreClip(app, dc, saved);
+        }
+    }
+
+    // What EndPaint leaves: the dc as it was handed in.
+    dc.selectClipRgn(nullptr);
+    dc.setViewportOrg(0, 0);
+    return true;
+}
+
+}  // namespace nocturo

@@ -1,0 +1,56 @@
+#include "sky/layout.h"
+
+#include <algorithm>
+
+namespace nocturo {
+
+namespace {
+
+// The arithmetic is 16-bit; intermediates are held wider so that no client
+// size can overflow, and every stored value is clamped into 16 bits.
+std::int16_t to16(std::int32_t v) { return clampToInt16(v); }
+
+ChildRect rect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return ChildRect{to16(x), to16(y), to16(width), to16(height)};
+}
+
+constexpr std::int32_t kEarthSize = 48;
+
+}  // namespace
+
+void layoutMainWindow(AppState& app) {
+    const std::int32_t cw = app.charWidth;
+    const std::int32_t lh = app.lineHeight;
+    const std::int32_t w = app.drawnSettings.clientWidth;
+    const std::int32_t h = app.drawnSettings.clientHeight;
+
+    const std::int32_t a = (w - 15 * cw) / 2;
+    if (app.drawnSettings.horizonProjection != 0) {
+        const std::int32_t b = h - 6 * lh;
+        app.zoom = 1;
+        std::int32_t r = std::min(a, b);
+        if (10 * cw > r) r = 10 * cw;
+        app.skyRadius = to16(r);
+        r = app.skyRadius;
+        app.skyCentreX = to16(10 * cw + (w - 11 * cw) / 2);
+        app.skyCentreY = to16(2 * lh + r + (b - r) / 2);
+        app.skyRegion = SkyShape::HalfDisc;
+        app.headingRect = rect(10 * cw, app.skyCentreY, w - 11 * cw, 2 * lh);
+    } else {
+        const std::int32_t b = (h - 6 * lh) / 2;
+        std::int32_t r = std::min(a, b);
+        if (5 * cw > r) r = 5 * cw;
+        app.skyRadius = to16(r);
+        r = app.skyRadius;
+        app.skyCentreX = to16(10 * cw + (w - 11 * cw) / 2);
+        app.skyCentreY = to16(2 * lh + r + (b - r));
+        app.skyRegion = SkyShape::Disc;
+        app.headingRect = rect(10 * cw, app.skyCentreY + r, w - 11 * cw, 2 * lh);
+    }
+    app.placeTextRect = rect(cw, lh, 8 * cw, 2 * lh);
+    app.timeTextRect = rect(cw, 4 * lh, 8 * cw, 2 * lh);
+    app.earthRect = rect(cw, h - lh - kEarthSize, kEarthSize, kEarthSize);
+    app.counters.layouts += 1;
+}
+
+}  // namespace nocturo

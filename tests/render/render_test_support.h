@@ -1,0 +1,65 @@
+// Helpers shared by the render tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QImage>
+
+#include "platform/gdi/gdi.h"
+#include "sky/appstate.h"
+
+namespace nocturo::testing {
+
+inline QFont testFont() {
+    gdi::ensureGuiApplication();
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    return font;
+}
+
+inline gdi::Colour pixelAt(const QImage& image, int x, int y) {
+    return static_cast<gdi::Colour>(image.pixel(x, y)) & 0x00FFFFFFu;
+}
+
+constexpr gdi::Colour kBlack = gdi::rgb(0, 0, 0);
+constexpr gdi::Colour kWhite = gdi::rgb(255, 255, 255);
+constexpr gdi::Colour kGrey = gdi::rgb(128, 128, 128);
+constexpr gdi::Colour kMarker = gdi::rgb(0, 128, 0);  // "untouched" fill of test images
+
+inline QImage filledImage(int w, int h, gdi::Colour colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(static_cast<unsigned>(colour) | 0xFF000000u);
+    return image;
+}
+
+inline std::vector<gdi::TraceCall> callsNamed(const std::vector<gdi::TraceCall>& trace,
+                                              const std::string& op) {
+    std::vector<gdi::TraceCall> out;
+    for (const gdi::TraceCall& c : trace) {
+        if (c.op == op) out.push_back(c);
+    }
+    return out;
+}
+
+// An application record laid out by hand: sky centre (cx, cy), radius r,
+// Horizon (half-disc) or Zenith (disc), everything computed and clean.
+inline void layOutSky(AppState& app, bool horizon, std::int16_t cx, std::int16_t cy,
+                      std::int16_t r, std::int16_t width, std::int16_t height) {
+    app.drawnSettings.horizonProjection = horizon ? 1 : 0;
+    app.drawnSettings.clientWidth = width;
+    app.drawnSettings.clientHeight = height;
+    app.currentSettings = app.drawnSettings;
+    app.skyCentreX = cx;
+    app.skyCentreY = cy;
+    app.skyRadius = r;
+    app.zoom = 1;
+    app.skyRegion = horizon ? SkyShape::HalfDisc : SkyShape::Disc;
+    app.skyDirty = 0;
+    app.headingDirty = 0;
+    app.recomputeLevel = LevelIdle;
+}
+
+}  // namespace nocturo::testing

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "sky/layout.h"
+
+namespace {
+
+using namespace nocturo;
+
+AppState appSized(int width, int height, std::int16_t horizon, std::int16_t cw = 7,
+                  std::int16_t lh = 16) {
+    AppState app;
+    app.charWidth = cw;
+    app.lineHeight = lh;
+    app.drawnSettings.clientWidth = static_cast<std::int16_t>(width);
+    app.drawnSettings.clientHeight = static_cast<std::int16_t>(height);
+    app.drawnSettings.horizonProjection = horizon;
+    return app;
+}
+
+TEST(Layout, HorizonAt640By480) {
+    AppState app = appSized(640, 480, 1);
+    layoutMainWindow(app);
+    EXPECT_EQ(app.skyRadius, 267);
+    EXPECT_EQ(app.skyCentreX, 351);
+    EXPECT_EQ(app.skyCentreY, 357);
+    EXPECT_EQ(app.zoom, 1);
+    EXPECT_EQ(app.skyRegion, SkyShape::HalfDisc);
+    EXPECT_EQ(app.headingRect, (ChildRect{70, 357, 563, 32}));
+    EXPECT_EQ(app.placeTextRect, (ChildRect{7, 16, 56, 32}));
+    EXPECT_EQ(app.timeTextRect, (ChildRect{7, 64, 56, 32}));
+    EXPECT_EQ(app.earthRect, (ChildRect{7, 416, 48, 48}));
+    EXPECT_EQ(app.counters.layouts, 1);
+}
+
+TEST(Layout, ZenithAt640By480KeepsTheZoom) {
+    AppState app = appSized(640, 480, 0);
+    layoutMainWindow(app);
+    EXPECT_EQ(app.zoom, 0);  // only a Horizon layout sets it
+    EXPECT_EQ(app.skyRadius, 192);
+    EXPECT_EQ(app.skyCentreX, 351);
+    EXPECT_EQ(app.skyCentreY, 224);
+    EXPECT_EQ(app.skyRegion, SkyShape::Disc);
+    EXPECT_EQ(app.headingRect, (ChildRect{70, 416, 563, 32}));
+    EXPECT_EQ(app.earthRect, (ChildRect{7, 416, 48, 48}));
+}
+
+TEST(Layout, SwitchingProjectionsSwapsTheRegion) {
+    AppState app = appSized(800, 600, 1);
+    layoutMainWindow(app);
+    EXPECT_EQ(app.skyRegion, SkyShape::HalfDisc);
+    app.drawnSettings.horizonProjection = 0;
+    layoutMainWindow(app);
+    EXPECT_EQ(app.skyRegion, SkyShape::Disc);
+    EXPECT_EQ(app.zoom, 1);
+    app.drawnSettings.horizonProjection = 1;
+    layoutMainWindow(app);
+    EXPECT_EQ(app.skyRegion, SkyShape::HalfDisc);
+}
+
+TEST(Layout, TinyClientsGetTheSmallestRadius) {
+    struct Case {
+        int width, height;
+        std::int16_t horizon;
+        std::int16_t radius;
+    } cases[] = {
+        {0, 0, 1, 70},     {0, 0, 0, 35},     {100, 100, 1, 70}, {100, 100, 0, 35},
+        {1000, 100, 1, 70}, {1000, 120, 0, 35}, {110, 1000, 1, 70}, {150, 1000, 0, 35},
+    };
+    for (const Case& c : cases) {
+        AppState app = appSized(c.width, c.height, c.horizon);
+        layoutMainWindow(app);
+        EXPECT_EQ(app.skyRadius, c.radius) << c.width << "x" << c.height << " " << c.horizon;
+    }
+    // Size 0: the view lies partly outside the window, but every value is plain.
+    AppState zero = appSized(0, 0, 1);
+    layoutMainWindow(zero);
+    EXPECT_EQ(zero.skyCentreX, 70 + (0 - 77) / 2);
+    EXPECT_EQ(zero.skyCentreY, 32 + 70 + (-96 - 70) / 2);
+    EXPECT_EQ(zero.earthRect.y, -64);
+}
+
+TEST(Layout, LargestClientsDoNotOverflow) {
+    for (std::int16_t horizon : {std::int16_t{0}, std::int16_t{1}}) {
+        AppState app = appSized(30000, 30000, horizon);
+        layoutMainWindow(app);
+        EXPECT_EQ(app.skyRadius, (30000 - 105) / 2);
+        EXPECT_EQ(app.skyCentreX, 70 + (30000 - 77) / 2);
+        EXPECT_GT(app.skyCentreY, app.skyRadius);
+        EXPECT_GT(app.headingRect.y, 0);
+        EXPECT_EQ(app.headingRect.width, 30000 - 77);
+        EXPECT_EQ(app.earthRect.y, 30000 - 16 - 48);
+    }
+    // Oversized font units: every stored value is clamped into 16 bits.
+    AppState huge = appSized(32767, 32767, 1, 4000, 4000);
+    layoutMainWindow(huge);
+    EXPECT_EQ(huge.skyRadius, 32767);
+    EXPECT_EQ(huge.skyCentreX, 32767);  // 40000 - 5616
+    EXPECT_EQ(huge.skyCentreY, 8000 + 32767 + (8767 - 32767) / 2);
+    EXPECT_EQ(huge.headingRect.x, 32767);
+}
+
+}  // namespace

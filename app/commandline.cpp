@@ -17,7 +17,9 @@ namespace nocturo {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 void skipBlanks(const char*& p) {
     while (isBlank(*p)) ++p;
@@ -127,6 +129,10 @@ struct SignedAngleResult {
 SignedAngleResult strictSignedDegreesMinutes(const std::string& text, char negative,
                                              char positive, double limit) {
     SignedAngleResult result;
+    const std::string letters = std::string(1, positive) + " or " + negative;
+    const std::string sample =
+        std::string(", e.g. \"") + (negative == 'S' ? "45 30 N" : "75 0 W") + "\"";
+    const std::string example = "expected degrees, minutes and " + letters + sample;
     std::string clean = text;
     sanitizeText(clean);
     const char* p = clean.c_str();
@@ -136,7 +142,7 @@ SignedAngleResult strictSignedDegreesMinutes(const std::string& text, char negat
     std::string mText;
     char letter = 0;
     if (!scanFiniteNumber(p, d, &dText)) {
-        result.problem = "expected degrees and minutes";
+        result.problem = example;
         return result;
     }
     if (!atEnd(p)) {
@@ -148,7 +154,7 @@ SignedAngleResult strictSignedDegreesMinutes(const std::string& text, char negat
             return result;
         }
         if (!scanFiniteNumber(p, m, &mText)) {
-            result.problem = "expected degrees and minutes";
+            result.problem = example;
             return result;
         }
         if (*p == '\'') ++p;
@@ -158,8 +164,8 @@ SignedAngleResult strictSignedDegreesMinutes(const std::string& text, char negat
             ++p;
         }
         if (!atEnd(p)) {
-            result.problem = std::string("expected the letter ") + negative + " or " + positive +
-                             " after the minutes";
+            result.problem =
+                "expected the capital letter " + letters + " after the minutes" + sample;
             return result;
         }
     }
@@ -217,7 +223,8 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
             diagonal = above;
         }
     }
@@ -238,14 +245,20 @@ std::vector<std::string> closeCityNames(const CityList& cities, const std::strin
         const std::string l = lower(cityName);
         std::size_t score = editDistance(wanted, l);
         // A name that begins with or holds what was typed is a good guess.
-        if (!wanted.empty() && l.compare(0, wanted.size(), wanted) == 0) score = 0;
-        else if (!wanted.empty() && l.find(wanted) != std::string::npos) score = std::min<std::size_t>(score, 1);
+        if (!wanted.empty() && l.compare(0, wanted.size(), wanted) == 0) {
+            score = 0;
+        } else if (!wanted.empty() && l.find(wanted) != std::string::npos) {
+            score = std::min<std::size_t>(score, 1);
+        }
         scored.emplace_back(score, cityName);
     }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Names that share little with what was typed are no help.
+    const std::size_t farthest = std::max<std::size_t>(2, wanted.size() / 3);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < scored.size() && names.size() < max; ++i) {
+        if (scored[i].first > farthest) break;
         names.push_back(scored[i].second);
     }
     return names;
@@ -295,8 +308,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--size",
          [&](const std::string& flag, const std::string& v) {
              if (!strictSize(v, line.width, line.height)) {
-                 return badValue(flag, v,
-                                 "expected WIDTHxHEIGHT, each 1.." + std::to_string(kMaxRenderSide));
+                 const std::string limit = std::to_string(kMaxRenderSide);
+                 return badValue(flag, v, "expected WIDTHxHEIGHT, each 1.." + limit);
              }
              return true;
          }},
@@ -312,14 +325,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--latitude",
          [&](const std::string& flag, const std::string& v) {
              SignedAngleResult r = strictSignedDegreesMinutes(v, 'S', 'N', 90.0);
-             if (!r.angle) return badValue(flag, v, r.problem + " (e.g. \"45 30 N\")");
+             if (!r.angle) return badValue(flag, v, r.problem);
              line.latitude = r.angle;
              return true;
          }},
         {"--longitude",
          [&](const std::string& flag, const std::string& v) {
              SignedAngleResult r = strictSignedDegreesMinutes(v, 'W', 'E', 180.0);
-             if (!r.angle) return badValue(flag, v, r.problem + " (e.g. \"75 0 W\")");
+             if (!r.angle) return badValue(flag, v, r.problem);
              line.longitude = r.angle;
              return true;
          }},
@@ -348,7 +361,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
          [&](const std::string& flag, const std::string& v) {
              line.viewAzimuth = strictDegreesMinutes(v);
              if (!line.viewAzimuth) {
-                 return badValue(flag, v, "expected an azimuth in degrees and minutes, e.g. \"180 0\"");
+                 return badValue(flag, v,
+                                 "expected an azimuth in degrees and minutes, e.g. \"180 0\"");
              }
              return true;
          }},
@@ -394,8 +408,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
              std::size_t start = 0;
              while (true) {
                  const std::size_t comma = v.find(',', start);
-                 const std::string name = v.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                      : comma - start);
+                 const std::size_t length =
+                     comma == std::string::npos ? std::string::npos : comma - start;
+                 const std::string name = v.substr(start, length);
                  const auto it = families.find(name);
                  if (it == families.end()) {
                      return badValue(flag, v,
@@ -546,8 +561,8 @@ bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSett
 
 std::string commandLineUsage() {
     return "Usage: nocturo [FLAGS]\n"
-           "Draws the night sky. With --render or --positions it writes files and opens no window;\n"
-           "otherwise the desktop program starts with the given settings.\n"
+           "Draws the night sky. With --render or --positions it writes files and opens no\n"
+           "window; otherwise the desktop program starts with the given settings.\n"
            "\n"
            "Output:\n"
            "  --render FILE.png        write the picture of the window's client area\n"

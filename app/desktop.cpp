@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <clocale>
 #include <cstdio>
@@ -60,7 +61,6 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
     // Numbers are read and written in the C form whatever the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Nocturo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Nocturo!"));
 
     auto app = std::make_unique<AppState>();
     std::string error;
@@ -93,9 +93,17 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
         window.resize(std::max(640, avail.width() * 3 / 4), std::max(480, avail.height() * 3 / 4));
     }
     window.show();
-    QTimer::singleShot(0, &window, [&window, &line] {
+    // The dialogs open over the window's client area, so wait until the window
+    // manager has put the window on the screen.
+    QTimer startup;
+    startup.setInterval(20);
+    QObject::connect(&startup, &QTimer::timeout, &window, [&] {
+        QWindow* handle = window.windowHandle();
+        if (handle && !handle->isExposed()) return;
+        startup.stop();
         window.runStartupDialogs(line.placeGiven(), line.instantGiven());
     });
+    startup.start();
     return qapp.exec();
 }
 

@@ -264,13 +264,15 @@ int MainWindow::runDialog(const std::string& templateName, ui::DialogProcedure p
 }
 
 void MainWindow::runStartupDialogs(bool placeGiven, bool instantGiven) {
-    if (!placeGiven) handleMenuCommand(app_, 32, *this);
-    if (!instantGiven) handleMenuCommand(app_, 34, *this);
+    if (!placeGiven) handleMenuCommand(app_, kCmdViewFrom, *this);
+    if (!instantGiven) handleMenuCommand(app_, kCmdViewAt, *this);
+    // The first picture is of the place and instant the user confirmed.
+    started_ = true;
     wake();
 }
 
 void MainWindow::wake() {
-    if (modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) return;
+    if (!started_ || modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) return;
     if (!idleTimer_.isActive()) idleTimer_.start();
 }
 
@@ -302,7 +304,7 @@ void MainWindow::applyShellTexts() {
 }
 
 void MainWindow::runSlice() {
-    if (modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) {
+    if (!started_ || modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) {
         idleTimer_.stop();
         return;
     }

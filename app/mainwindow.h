@@ -153,6 +153,7 @@ private:
     QElapsedTimer sinceStep_;
     bool pictureShown_ = true;
     int modalDepth_ = 0;
+    bool started_ = false;  // no slice before the start-up dialogs
     std::int64_t slices_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/dataload.h"
 #include "app/version.h"
 #include "kernel/textforms.h"
+#include "platform/gdi/gdi.h"
 #include "render/client.h"
 #include "sky/driver.h"
 
@@ -98,7 +100,8 @@ std::string formatPositions(const AppState& app) {
     const ViewSettings& s = app.drawnSettings;
     std::string csv;
     char header[160];
-    std::snprintf(header, sizeof header, "# scale=%d projection=%s gmt_day_number=%.1f gmt_time=%s\n",
+    std::snprintf(header, sizeof header,
+                  "# scale=%d projection=%s gmt_day_number=%.1f gmt_time=%s\n",
                   static_cast<int>(app.skyRadius) * static_cast<int>(app.zoom),
                   s.horizonProjection != 0 ? "horizon" : "zenith", s.gmtInstant.dayNumber,
                   formatTimeOfDay(s.gmtInstant.timeOfDay).c_str());
@@ -110,8 +113,9 @@ std::string formatPositions(const AppState& app) {
         const StarRecord& star = app.starBlock[static_cast<std::size_t>(i)];
         if (star.stage != 0) continue;
         const int c = star.constellation;
-        const std::string code =
-            c >= 0 && c < kConstellationCount ? app.constellations[static_cast<std::size_t>(c)].code : "";
+        const char* code = c >= 0 && c < kConstellationCount
+                               ? app.constellations[static_cast<std::size_t>(c)].code
+                               : "";
         addObjectRow(csv, "star", i, code, star);
     }
     if (s.showPlanets != 0) {

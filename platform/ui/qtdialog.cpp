@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -88,7 +90,10 @@ DialogUnits dialogUnitsFor(const QFont& font) {
     DialogUnits u;
     // The classic base units: the mean width of the letters and the line height.
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    u.baseX = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
+    // The classic average letter width, widened by a quarter: today's widgets
+    // put more room round their text (radio marks, edit frames) than the
+    // classic ones the templates were laid out for.
+    u.baseX = ((fm.horizontalAdvance(letters) / 26 + 1) / 2 * 5 + 2) / 4;
     if (u.baseX < 1) u.baseX = 1;
     u.baseY = fm.height();
     if (u.baseY < 1) u.baseY = 1;
@@ -97,7 +102,7 @@ DialogUnits dialogUnitsFor(const QFont& font) {
 
 TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& t, DialogProcedure procedure,
                                const QPixmap& icon)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
       procedure_(procedure) {
     setModal(true);
     setObjectName(QString::fromStdString(t.name));
@@ -240,11 +245,35 @@ void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
         }
     }
     resize(du.x(t.width), du.y(t.height));
-    if (parentWidget()) {
-        const QPoint origin = parentWidget()->mapToGlobal(QPoint(du.x(t.x), du.y(t.y)));
-        move(origin);
-    }
+    origin_ = QPoint(du.x(t.x), du.y(t.y));
     if (firstFocus) firstFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void TemplateDialog::showEvent(QShowEvent* event) {
+    // The template's position is relative to the owner's client area.
+    if (QWidget* owner = parentWidget()) {
+        QWidget* client = owner;
+        if (auto* main = qobject_cast<QMainWindow*>(owner); main && main->centralWidget()) {
+            client = main->centralWidget();
+        }
+        move(client->mapToGlobal(origin_));
+    }
+    QDialog::showEvent(event);
+}
+
+void TemplateDialog::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // A dialog frame and no title bar: a raised double border.
+    QPainter p(this);
+    const QRect r = rect();
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(palette().color(QPalette::Shadow));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(r.adjusted(2, 2, -3, -3));
 }
 
 int TemplateDialog::run() {

@@ -53,6 +53,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void send(int message, int id, int code);
@@ -65,6 +67,7 @@ private:
     QHash<int, QWidget*> controls_;
     QHash<QLineEdit*, int> editIds_;
     QHash<QWidget*, QWidget*> groupTargets_;
+    QPoint origin_;
     int result_ = IDCANCEL;
     bool ended_ = false;
     bool sending_ = false;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -19,6 +20,9 @@
 #include "app/renderer.h"
 #include "render/client.h"
 #include "render/objects.h"
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void initialiseResources() { Q_INIT_RESOURCE(nocturo); }
 
 namespace nocturo {
 
@@ -61,6 +65,11 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
     // Numbers are read and written in the C form whatever the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Nocturo"));
+    initialiseResources();
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/nocturo.png"));
+    icon.addFile(QStringLiteral(":/nocturo-256.png"));
+    QApplication::setWindowIcon(icon);
 
     auto app = std::make_unique<AppState>();
     std::string error;

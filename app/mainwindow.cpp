@@ -181,7 +181,6 @@ void EarthIndicator::paintEvent(QPaintEvent*) {
 MainWindow::MainWindow(AppState& app, const SkyBitmaps& bitmaps, const QFont& font)
     : app_(app), bitmaps_(bitmaps), font_(font) {
     setWindowTitle(QStringLiteral("Nocturo!"));
-    setWindowIcon(QIcon(iconPixmap()));
     sky_ = new SkyView(this, app_);
     setCentralWidget(sky_);
     // Child windows in the classic order: date and time, place, heading, Earth.

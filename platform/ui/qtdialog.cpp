@@ -223,6 +223,17 @@ void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
             }
         }
     }
+    // The arrows beside an edit also answer Up and Down typed in the edit.
+    for (std::size_t i = 0; i + 1 < t.controls.size(); ++i) {
+        const ControlTemplate& next = t.controls[i + 1];
+        if (t.controls[i].kind != ControlKind::Edit ||
+            (next.kind != ControlKind::VScrollArrows && next.kind != ControlKind::HScrollArrows)) {
+            continue;
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(controls_.value(t.controls[i].id))) {
+            editArrows_.insert(e, ArrowLink{next.id, next.kind == ControlKind::VScrollArrows});
+        }
+    }
     // A group box's mnemonic moves the focus to the first control after it,
     // as in the classic dialogs (the controls are not the box's children here).
     for (std::size_t i = 0; i < t.controls.size(); ++i) {
@@ -301,7 +312,10 @@ void TemplateDialog::commitEdit(QLineEdit* edit) {
 }
 
 void TemplateDialog::commitFocusedEdit() {
-    commitEdit(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    // Only the field being typed in can hold an unread change: every other
+    // one was read when it lost the focus.
+    const QList<QLineEdit*> edits = editIds_.keys();
+    for (QLineEdit* e : edits) commitEdit(e);
 }
 
 void TemplateDialog::buttonPressed(int id) {
@@ -311,6 +325,22 @@ void TemplateDialog::buttonPressed(int id) {
 }
 
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* e = qobject_cast<QLineEdit*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (e && editArrows_.contains(e) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            // Up raises the value: the up arrow of a vertical bar, the right
+            // arrow of a horizontal one. What was typed counts first.
+            const ArrowLink link = editArrows_.value(e);
+            commitEdit(e);
+            const bool up = key == Qt::Key_Up;
+            const int code = link.vertical ? (up ? SB_LINEUP : SB_LINEDOWN)
+                                           : (up ? SB_LINERIGHT : SB_LINELEFT);
+            send(link.vertical ? WM_VSCROLL : WM_HSCROLL, link.scrollId, code);
+            send(link.vertical ? WM_VSCROLL : WM_HSCROLL, link.scrollId, SB_ENDSCROLL);
+            return true;
+        }
+    }
     if (event->type() == QEvent::Shortcut) {
         if (QWidget* target = groupTargets_.value(static_cast<QWidget*>(watched))) {
             target->setFocus(Qt::ShortcutFocusReason);

@@ -67,6 +67,11 @@ private:
     QHash<int, QWidget*> controls_;
     QHash<QLineEdit*, int> editIds_;
     QHash<QWidget*, QWidget*> groupTargets_;
+    struct ArrowLink {
+        int scrollId = -1;
+        bool vertical = true;
+    };
+    QHash<QLineEdit*, ArrowLink> editArrows_;
     QPoint origin_;
     int result_ = IDCANCEL;
     bool ended_ = false;

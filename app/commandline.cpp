@@ -79,6 +79,11 @@ std::optional<double> strictDate(const std::string& text) {
     if (!atEnd(p)) return std::nullopt;
     double day = 0.0;
     parseDate(day, text);
+    // Months and days carry into other years; a date carried beyond the
+    // years a date holds could not be shown as the day it is.
+    if (day < dayNumberFromDate(INT16_MIN, 1, 1) || day > dayNumberFromDate(INT16_MAX, 12, 31)) {
+        return std::nullopt;
+    }
     return day;
 }
 
@@ -348,7 +353,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--date",
          [&](const std::string& flag, const std::string& v) {
              line.dayNumber = strictDate(v);
-             if (!line.dayNumber) return badValue(flag, v, "expected YEAR/MONTH/DAY");
+             if (!line.dayNumber) {
+                 return badValue(flag, v, "expected YEAR/MONTH/DAY from -32768/1/1 to 32767/12/31");
+             }
              return true;
          }},
         {"--time",

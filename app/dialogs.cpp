@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -215,9 +216,21 @@ DateTime shownInstant() {
     return s.timeShownAsGmt != 0 ? s.gmtInstant : s.localInstant;
 }
 
+// A date holds 16-bit years: an instant carried beyond them (by the arrows,
+// or by a month typed as 99) stops at the first or last day a date can show,
+// so that the date shown is always the day the sky is drawn for.
+DateTime withinShownYears(DateTime instant) {
+    static const double first = dayNumberFromDate(INT16_MIN, 1, 1);
+    static const double last = dayNumberFromDate(INT16_MAX, 12, 31);
+    if (instant.dayNumber < first) instant.dayNumber = first;
+    if (instant.dayNumber > last) instant.dayNumber = last;
+    return instant;
+}
+
 // Shows the instant and brings the other three time fields into agreement.
-void refreshInstant(DialogItems& dialog, const DateTime& instant) {
+void refreshInstant(DialogItems& dialog, const DateTime& requested) {
     ViewSettings& s = dialogSettings;
+    const DateTime instant = withinShownYears(requested);
     dialog.setItemText(kTimeEdit, formatTimeOfDay(instant.timeOfDay));
     dialog.setItemText(kDateEdit, formatDate(instant));
     if (s.timeShownAsGmt != 0) {

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -40,11 +41,11 @@ QPixmap iconPixmap() {
 
 }  // namespace
 
-int displayFrameInterval(const QWidget* widget) {
+qint64 displayFrameInterval(const QWidget* widget) {
     double hz = 60.0;
     if (widget && widget->screen()) hz = widget->screen()->refreshRate();
     if (!(hz >= 10.0 && hz <= 500.0)) hz = 60.0;
-    return static_cast<int>(std::lround(1000.0 / hz));
+    return static_cast<qint64>(std::llround(1e9 / hz));
 }
 
 // ---- SkyView -------------------------------------------------------------
@@ -61,6 +62,18 @@ void SkyView::resizeEvent(QResizeEvent* event) {
     owner_->clientResized();
 }
 
+void SkyView::updateSky(const QRect& skyBox) {
+    // A sky wholly outside a small window still needs its paint: the picture
+    // counts as shown only then, and animation waits for that.
+    const QRect box = skyBox & rect();
+    if (wholePictureShown_ && !box.isEmpty()) {
+        update(box);
+    } else {
+        wholeRequested_ = true;
+        update();
+    }
+}
+
 void SkyView::paintEvent(QPaintEvent*) {
     if (image_.size() != size()) {
         image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -69,12 +82,14 @@ void SkyView::paintEvent(QPaintEvent*) {
     if (eraseRequested_) {
         image_.fill(kGrey);
         eraseRequested_ = false;
+        wholePictureShown_ = false;
     }
     bool drew = false;
     if (!app_.skyDirty) {
-        // A finished picture: draw it whole, from drawnSettings only.
+        // A finished picture: draw it whole, from drawnSettings only. Without
+        // erasing: the frames and the sky cover all that a paint at the same
+        // layout drew before, and a new layout always asks for the erase.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        image_.fill(kGrey);
         gdi::DeviceContext dc(&image_);
         dc.setFont(owner_->skyFont());
         drew = paintSky(app_, dc, owner_->texts(), owner_->bitmaps(), nullptr, &cache_);
@@ -83,6 +98,13 @@ void SkyView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, image_);
     p.end();
+    // The first paint after update() covers all of the widget that it asked for
+    // (the child windows are left out of the region, which is why it is not
+    // compared with the widget's rectangle).
+    if (wholeRequested_) {
+        wholeRequested_ = false;
+        if (drew) wholePictureShown_ = true;
+    }
     if (drew) {
         owner_->applyShellTexts();
         owner_->pictureShown();
@@ -197,8 +219,11 @@ MainWindow::MainWindow(AppState& app, const SkyBitmaps& bitmaps, const QFont& fo
     idleTimer_.setInterval(0);
     connect(&idleTimer_, &QTimer::timeout, this, [this] { runSlice(); });
     frameTimer_.setSingleShot(true);
+    // A coarse timer may fire a millisecond or more early or late, which costs
+    // frames at the display's rate.
+    frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { wake(); });
-    sinceStep_.start();
+    animationClock_.start();
     resize(900, 640);
 }
 
@@ -315,12 +340,20 @@ void MainWindow::runSlice() {
                                mode == kAnimateByCivilDay;
         idleTimer_.stop();
         if (!animating || !pictureShown_) return;
-        const qint64 wait = displayFrameInterval(this) - sinceStep_.elapsed();
-        if (wait > 0) {
-            frameTimer_.start(static_cast<int>(wait));
+        const qint64 now = animationClock_.nsecsElapsed();
+        if (now < nextStepDue_) {
+            // Rounded up: a step never comes before its frame.
+            frameTimer_.start(static_cast<int>((nextStepDue_ - now + 999999) / 1000000));
             return;
         }
-        sinceStep_.restart();
+        // Steps keep to the display's frames: the next is due one frame after
+        // this one was, so that timer delays do not add up; never sooner than
+        // half a frame from now, and a step more than a frame late starts the
+        // count afresh.
+        const qint64 period = displayFrameInterval(this);
+        nextStepDue_ = now - nextStepDue_ > period
+                           ? now + period
+                           : std::max(nextStepDue_ + period, now + period / 2);
         pictureShown_ = false;
     }
     const SliceReport r = runRecomputeSlice(app_);
@@ -330,7 +363,16 @@ void MainWindow::runSlice() {
         sky_->requestErase();
         sky_->update();
     }
-    if (r.invalidateMainNoErase) sky_->update();
+    if (r.invalidateMainNoErase) {
+        // Without erasing only the sky changes (the frames stand where the
+        // last layout put them): repaint and send to the screen just its box.
+        const int radius = app_.skyRadius;
+        const int height = app_.skyRegion == SkyShape::Disc ? 2 * radius : radius;
+        sky_->updateSky(app_.skyRegion == SkyShape::None
+                            ? QRect()
+                            : QRect(app_.skyCentreX - radius, app_.skyCentreY - radius,
+                                    2 * radius, height));
+    }
     if (r.invalidateHeading) {
         heading_->requestErase();
         heading_->update();

@@ -29,6 +29,9 @@ class SkyView : public QWidget {
 public:
     SkyView(MainWindow* owner, AppState& app);
     void requestErase() { eraseRequested_ = true; }
+    // A new sky at the same layout: only the sky's box need reach the screen,
+    // once a whole finished picture (with its frames) has been shown.
+    void updateSky(const QRect& skyBox);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +44,8 @@ private:
     QImage image_;
     SkyPaintCache cache_;
     bool eraseRequested_ = true;
+    bool wholePictureShown_ = false;  // since the last erase
+    bool wholeRequested_ = false;     // updateSky asked for the whole widget
 };
 
 // A "static" text panel, black on grey.
@@ -150,14 +155,15 @@ private:
 
     QTimer idleTimer_;   // zero interval, armed only while work is pending
     QTimer frameTimer_;  // paces animation steps to the display
-    QElapsedTimer sinceStep_;
+    QElapsedTimer animationClock_;
+    qint64 nextStepDue_ = 0;  // animationClock_ nanoseconds at which the next step may run
     bool pictureShown_ = true;
     int modalDepth_ = 0;
     bool started_ = false;  // no slice before the start-up dialogs
     std::int64_t slices_ = 0;
 };
 
-// Frame interval of the screen the window is on, in milliseconds.
-int displayFrameInterval(const QWidget* widget);
+// Frame interval of the screen the window is on, in nanoseconds.
+qint64 displayFrameInterval(const QWidget* widget);
 
 }  // namespace nocturo

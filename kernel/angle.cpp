@@ -5,30 +5,10 @@
 
 namespace nocturo {
 
-Angle& Angle::normalize() {
-    arcSeconds = arcSeconds % kFullTurn;  // truncating: a negative raw value stays negative
-    cacheFlags = 0;
-    return *this;
-}
-
-Angle& Angle::setArcSeconds(double x) {
-    // A value that is not a number has no place on the circle: take 0.
-    if (!std::isfinite(x)) x = 0.0;
-    const double r = std::fmod(x, static_cast<double>(kFullTurn));
-    const auto v = static_cast<std::int32_t>(r + static_cast<double>(kFullTurn) + 0.5);
-    arcSeconds = v % kFullTurn;
-    cacheFlags = 0;
-    return *this;
-}
-
-Angle& Angle::setRadians(double x) {
-    setArcSeconds(x * kArcSecondsPerRadian);
-    if (x >= 0.0 && x < kTwoPi) {
-        cachedRadians = x;
-        cacheFlags = kCacheRadians;
-    }
-    return *this;
-}
+namespace detail {
+double sineOf(double radians) { return std::sin(radians); }
+double cosineOf(double radians) { return std::cos(radians); }
+}  // namespace detail
 
 namespace {
 // The argument of an arc sine or arc cosine, kept inside [-1, 1].
@@ -56,60 +36,11 @@ Angle& Angle::setFromCosine(double c) {
     return *this;
 }
 
-double Angle::radians() const {
-    if (!(cacheFlags & kCacheRadians)) {
-        cachedRadians = arcSeconds * kRadiansPerArcSecond;
-        cacheFlags |= kCacheRadians;
-    }
-    return cachedRadians;
-}
-
-double Angle::sine() const {
-    if (!(cacheFlags & kCacheSine)) {
-        cachedSine = std::sin(radians());
-        cacheFlags |= kCacheSine;
-    }
-    return cachedSine;
-}
-
-double Angle::cosine() const {
-    if (!(cacheFlags & kCacheCosine)) {
-        cachedCosine = std::cos(radians());
-        cacheFlags |= kCacheCosine;
-    }
-    return cachedCosine;
-}
-
 double Angle::tangent() const {
     const double s = sine();
     const double c = cosine();
     if (c != 0.0) return s / c;
     return s >= 0.0 ? 1e20 : -1e20;
-}
-
-std::int32_t Angle::signedArcSeconds() const {
-    return arcSeconds >= kHalfTurn ? arcSeconds - kFullTurn : arcSeconds;
-}
-
-Angle angleDifference(const Angle& a, const Angle& b) {
-    Angle r;
-    r.arcSeconds = a.arcSeconds - b.arcSeconds + kFullTurn;
-    r.normalize();
-    return r;
-}
-
-Angle angleSum(const Angle& a, const Angle& b) {
-    Angle r;
-    r.arcSeconds = a.arcSeconds + b.arcSeconds;
-    r.normalize();
-    return r;
-}
-
-Angle angleNegation(const Angle& a) {
-    Angle r;
-    r.arcSeconds = kFullTurn - a.arcSeconds;
-    r.normalize();
-    return r;
 }
 
 Angle angleFromArcSeconds(double x) {

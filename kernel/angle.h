@@ -2,6 +2,7 @@
 // caches of radians, sine and cosine.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace nocturo {
@@ -64,6 +65,90 @@ struct AnglePair {
         return a.first == b.first && a.second == b.second;
     }
 };
+
+// The small operations every star step uses many times, inline. The sine and
+// the cosine are called out of line, each by itself: a compiler that saw both
+// of one value could join them into one sincos, whose last bit may differ.
+namespace detail {
+double sineOf(double radians);
+double cosineOf(double radians);
+}  // namespace detail
+
+inline Angle& Angle::normalize() {
+    arcSeconds = arcSeconds % kFullTurn;  // truncating: a negative raw value stays negative
+    cacheFlags = 0;
+    return *this;
+}
+
+inline Angle& Angle::setArcSeconds(double x) {
+    // A value that is not a number has no place on the circle: take 0.
+    if (!std::isfinite(x)) x = 0.0;
+    // fmod returns a value already inside the turn unchanged; skip the call then.
+    const double turn = static_cast<double>(kFullTurn);
+    const double r = std::fabs(x) < turn ? x : std::fmod(x, turn);
+    const auto v = static_cast<std::int32_t>(r + static_cast<double>(kFullTurn) + 0.5);
+    arcSeconds = v % kFullTurn;
+    cacheFlags = 0;
+    return *this;
+}
+
+inline Angle& Angle::setRadians(double x) {
+    setArcSeconds(x * kArcSecondsPerRadian);
+    if (x >= 0.0 && x < kTwoPi) {
+        cachedRadians = x;
+        cacheFlags = kCacheRadians;
+    }
+    return *this;
+}
+
+inline double Angle::radians() const {
+    if (!(cacheFlags & kCacheRadians)) {
+        cachedRadians = arcSeconds * kRadiansPerArcSecond;
+        cacheFlags |= kCacheRadians;
+    }
+    return cachedRadians;
+}
+
+inline double Angle::sine() const {
+    if (!(cacheFlags & kCacheSine)) {
+        cachedSine = detail::sineOf(radians());
+        cacheFlags |= kCacheSine;
+    }
+    return cachedSine;
+}
+
+inline double Angle::cosine() const {
+    if (!(cacheFlags & kCacheCosine)) {
+        cachedCosine = detail::cosineOf(radians());
+        cacheFlags |= kCacheCosine;
+    }
+    return cachedCosine;
+}
+
+inline std::int32_t Angle::signedArcSeconds() const {
+    return arcSeconds >= kHalfTurn ? arcSeconds - kFullTurn : arcSeconds;
+}
+
+inline Angle angleDifference(const Angle& a, const Angle& b) {
+    Angle r;
+    r.arcSeconds = a.arcSeconds - b.arcSeconds + kFullTurn;
+    r.normalize();
+    return r;
+}
+
+inline Angle angleSum(const Angle& a, const Angle& b) {
+    Angle r;
+    r.arcSeconds = a.arcSeconds + b.arcSeconds;
+    r.normalize();
+    return r;
+}
+
+inline Angle angleNegation(const Angle& a) {
+    Angle r;
+    r.arcSeconds = kFullTurn - a.arcSeconds;
+    r.normalize();
+    return r;
+}
 
 // The constant Angles, built with all three caches filled.
 extern const Angle Angle0;

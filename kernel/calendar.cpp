@@ -53,14 +53,17 @@ double dayNumberFromDate(std::int16_t year, std::int16_t month, std::int16_t day
 }
 
 namespace {
-// The integer part (truncation) of a day-number quantity, in 64 bits and
+// The whole part of a day-number quantity, rounded down, in 64 bits and
 // bounded to +-2^53, so that no later step overflows whatever the day number.
+// For the positive day numbers from 4713 BC on this is plain truncation; rounding
+// down keeps the dates before then (which a dialog accepts) the inverse of
+// dayNumberFromDate, whose floors round down too.
 std::int64_t wholePart(double v) {
     constexpr double kBound = 9007199254740992.0;
     if (std::isnan(v)) return 0;
     if (v >= kBound) return static_cast<std::int64_t>(kBound);
     if (v <= -kBound) return -static_cast<std::int64_t>(kBound);
-    return static_cast<std::int64_t>(v);
+    return static_cast<std::int64_t>(std::floor(v));
 }
 }  // namespace
 

@@ -68,8 +68,12 @@ void drawSunkenFrame(gdi::DeviceContext& dc, std::int32_t x, std::int32_t y, std
 }
 
 void clipToSky(const AppState& app, gdi::DeviceContext& dc, gdi::Rect& savedBox) {
+    clipToSky(app, dc, savedBox, makeSkyRegion(app.skyRegion, app.skyRadius));
+}
+
+void clipToSky(const AppState& app, gdi::DeviceContext& dc, gdi::Rect& savedBox,
+               const gdi::Region& shape) {
     savedBox = dc.getClipBox();
-    const gdi::Region shape = makeSkyRegion(app.skyRegion, app.skyRadius);
     dc.selectClipRgn(&shape);
     dc.offsetClipRgn(app.skyCentreX, app.skyCentreY);
     dc.intersectClipRect(savedBox.left, savedBox.top, savedBox.right, savedBox.bottom);
@@ -168,8 +172,13 @@ bool paintSky(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
         // A sky too big for memory is left out rather than drawn into nothing.
         if (!store.backBuffer.isNull()) {
             composeSky(app, dc, bitmaps, store.backBuffer);
+            if (store.regionShape != app.skyRegion || store.regionRadius != r) {
+                store.skyRegion = makeSkyRegion(app.skyRegion, r);
+                store.regionShape = app.skyRegion;
+                store.regionRadius = r;
+            }
             gdi::Rect saved;
-            clipToSky(app, dc, saved);
+            clipToSky(app, dc, saved, store.skyRegion);
             drawBitmapAt(dc, store.backBuffer, -r, -r, gdi::Rop::SrcCopy);
             restoreClip(app, dc, saved);
         }

@@ -32,10 +32,13 @@ struct StarClassCounts {
 };
 StarClassCounts starClassCounts(int visibleStars, double percentBright);
 
-// Kept between paints so that the back buffer is made again only when the sky
-// changes size.
+// Kept between paints so that the back buffer and the sky's clip shape are
+// made again only when the sky changes size or shape.
 struct SkyPaintCache {
     gdi::Bitmap backBuffer;
+    gdi::Region skyRegion;  // makeSkyRegion(regionShape, regionRadius)
+    SkyShape regionShape = SkyShape::None;
+    int regionRadius = -1;
 };
 
 // The sky's clip shape round the centre: the upper half-disc or the disc of
@@ -51,6 +54,9 @@ void drawSunkenFrame(gdi::DeviceContext& dc, std::int32_t x, std::int32_t y, std
 // (logical, relative to the sky centre) and clips to the sky shape within it;
 // restoreClip puts the kept box back as the clip.
 void clipToSky(const AppState& app, gdi::DeviceContext& dc, gdi::Rect& savedBox);
+// The same with the sky shape already made (makeSkyRegion of the app's shape).
+void clipToSky(const AppState& app, gdi::DeviceContext& dc, gdi::Rect& savedBox,
+               const gdi::Region& shape);
 void restoreClip(const AppState& app, gdi::DeviceContext& dc, const gdi::Rect& savedBox);
 
 // Paints the main window into dc (client coordinates, origin (0, 0), no clip).

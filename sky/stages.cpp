@@ -19,11 +19,9 @@ constexpr int kCatalogueEpoch = 2000;
 // Stars per slice when floating point is emulated.
 constexpr int kSliceWithoutCoprocessor = 25;
 
-}  // namespace
-
-void precessStar(StarRecord& star, const ViewSettings& s) {
-    const int year = toDate(s.gmtInstant).year;
-    const double t = static_cast<double>(year - kCatalogueEpoch);
+// Precession over t years; t depends on the year only, so a chunk works it out
+// once for all its stars.
+void precessStarOver(StarRecord& star, double t) {
     const double alpha = star.rightAscension;
     const double delta = star.declination;
     const double deltaOfDate = delta + kPrecessionDec * std::cos(alpha) * t;
@@ -38,6 +36,17 @@ void precessStar(StarRecord& star, const ViewSettings& s) {
     star.decOfDate = static_cast<float>(signedRadians(position.first));
     star.raOfDate = static_cast<float>(position.second.radians());
     star.stage = 5;
+}
+
+double precessionYears(const ViewSettings& s) {
+    const int year = toDate(s.gmtInstant).year;
+    return static_cast<double>(year - kCatalogueEpoch);
+}
+
+}  // namespace
+
+void precessStar(StarRecord& star, const ViewSettings& s) {
+    precessStarOver(star, precessionYears(s));
 }
 
 void testNeverRises(StarRecord& star, const ViewSettings& s) {
@@ -117,10 +126,16 @@ void processStarChunk(AppState& app, const ViewSettings& s, int level, std::int1
     const auto records = static_cast<int>(app.starBlock.size());
     int i = app.stageCursor[level];
     if (i < 0) i = 0;
+    const double years = level == LevelPrecession ? precessionYears(s) : 0.0;
     while (i < count) {
         // A count beyond the catalogue only moves the cursor: there is no record.
         if (i < records) {
-            advanceStar(app.starBlock[static_cast<std::size_t>(i)], s, level, scale);
+            StarRecord& star = app.starBlock[static_cast<std::size_t>(i)];
+            if (level == LevelPrecession) {
+                precessStarOver(star, years);  // every stage is at most 6
+            } else {
+                advanceStar(star, s, level, scale);
+            }
             app.counters.starSteps[level] += 1;
         }
         ++i;

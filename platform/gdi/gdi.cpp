@@ -94,20 +94,26 @@ QRegion translateInWorld(const QRegion& region, int64_t dx, int64_t dy) {
 // shape touches all four sides of its box.
 class EllipseSpans {
 public:
-    EllipseSpans(int64_t w, int64_t h) : w_(w), h_(h) {}
+    EllipseSpans(int64_t w, int64_t h)
+        : w_(w), h_(h), hh_(static_cast<std::uint64_t>(h) * static_cast<std::uint64_t>(h)),
+          ww_(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(w)),
+          widthOverHeight_(static_cast<double>(w) / static_cast<double>(h)) {}
 
     // Half-extent m of row y (0 <= y < h): the row covers box columns
     // (w-1-m)/2 .. (w-1+m)/2. Pixel centres inside satisfy
     // (2x+1-w)^2 h^2 + (2y+1-h)^2 w^2 <= w^2 h^2.
     int64_t halfExtent(int64_t y) const {
         const int64_t dy = 2 * y + 1 - h_;
-        const Wide k = Wide(w_) * w_ * (Wide(h_) * h_ - Wide(dy) * dy);
-        const Wide hh = Wide(h_) * h_;
-        int64_t m = static_cast<int64_t>(
-            std::floor(static_cast<double>(w_) *
-                       std::sqrt(static_cast<double>(h_ * h_ - dy * dy)) / static_cast<double>(h_)));
-        while (Wide(m + 1) * (m + 1) * hh <= k) ++m;
-        while (m > 0 && Wide(m) * m * hh > k) --m;
+        // With both sides at most 65535 every product below fits 64 unsigned bits:
+        // k < w^2 h^2 and (m + 1)^2 h^2 <= (w + 1)^2 h^2 < 2^64.
+        const std::uint64_t rest = hh_ - static_cast<std::uint64_t>(dy * dy);
+        const std::uint64_t k = ww_ * rest;
+        // The largest m with m^2 h^2 <= k: a floating estimate, made exact by
+        // the integer steps (which find it from any start of at least 0).
+        int64_t m = static_cast<int64_t>(widthOverHeight_ * std::sqrt(static_cast<double>(rest)));
+        m = std::clamp<int64_t>(m, 0, w_);
+        while (squareTimesHh(m + 1) <= k) ++m;
+        while (m > 0 && squareTimesHh(m) > k) --m;
         if ((m - (w_ + 1)) % 2 != 0) --m;  // same parity as w + 1
         const int64_t thinnest = (w_ + 1) % 2;
         if (dy >= -1 && dy <= 1) m = std::max(m, w_ - 1);  // the middle row(s) span the box
@@ -124,7 +130,13 @@ public:
     }
 
 private:
+    std::uint64_t squareTimesHh(int64_t v) const {
+        return static_cast<std::uint64_t>(v) * static_cast<std::uint64_t>(v) * hh_;
+    }
+
     int64_t w_, h_;
+    std::uint64_t hh_, ww_;
+    double widthOverHeight_;
 };
 
 bool ellipseSides(int64_t& l, int64_t& t, int64_t& r, int64_t& b) {

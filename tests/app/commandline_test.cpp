@@ -160,7 +160,8 @@ TEST_F(CommandLineTest, UnknownCityIsRefusedWithCloseNames) {
 
     EXPECT_EQ(closeCityNames(cities_, "tok").front(), "Tokyo");
     EXPECT_EQ(closeCityNames(cities_, "Janeiro").front(), "Rio de Janeiro");
-    EXPECT_EQ(closeCityNames(cities_, "x", 2).size(), 2u);
+    EXPECT_EQ(closeCityNames(cities_, "Athns", 1), std::vector<std::string>{"Athens"});
+    EXPECT_TRUE(closeCityNames(cities_, "xyzzy").empty());  // nothing worth offering
 }
 
 TEST_F(CommandLineTest, GreenwichInstantGivesTheSiderealTime) {
@@ -309,6 +310,8 @@ TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
         {{"--date", "2000/1/"}, {"--date", "2000/1/"}},
         {{"--date", "2000/1/1 12:00"}, {"--date"}},
         {{"--date", "99999/1/1"}, {"--date", "99999"}},
+        {{"--date", "32767/13/1"}, {"--date", "32767/13/1", "32767/12/31"}},
+        {{"--date", "-32768/0/1"}, {"--date", "-32768/1/1"}},
         {{"--time", "noon"}, {"--time", "noon"}},
         {{"--time", "12:"}, {"--time"}},
         {{"--time", "12 : 30"}, {"--time"}},

@@ -443,6 +443,32 @@ TEST_F(ViewAtTest, DateArrowsStepWholeDays) {
     EXPECT_TRUE(sameSettings(now, dialogSettings));
 }
 
+// Dates hold 16-bit years: the arrows and carried months stop at the first
+// and last day a date can show, and the date shown is the day kept.
+TEST_F(ViewAtTest, DatesStopAtTheEndsOfTheSixteenBitYears) {
+    setLocal(32767, 12, 31, 23);
+    Dialog d(VIEWATDLGPROC);
+    EXPECT_EQ(1, d.vscroll(ui::SB_LINEUP, 402));
+    EXPECT_EQ("32767/12/31", d.text(401));
+    EXPECT_EQ(1, d.vscroll(ui::SB_LINEUP, 412));
+    EXPECT_EQ("32767/12/31", d.text(401));
+    EXPECT_EQ("0:00:00", d.text(411));
+    expectConsistent();
+    EXPECT_EQ(1, d.type(401, "99999/99/99"));
+    EXPECT_EQ("32767/12/31", d.text(401));
+    EXPECT_EQ(dayNumberFromDate(32767, 12, 31), dialogSettings.localInstant.dayNumber);
+
+    setLocal(-32768, 1, 1, 0);
+    Dialog early(VIEWATDLGPROC);
+    EXPECT_EQ("-32768/1/1", early.text(401));
+    EXPECT_EQ(1, early.vscroll(ui::SB_LINEDOWN, 402));
+    EXPECT_EQ("-32768/1/1", early.text(401));
+    EXPECT_EQ(1, early.type(401, "-32768/-32768/-32768"));
+    EXPECT_EQ("-32768/1/1", early.text(401));
+    EXPECT_EQ(dayNumberFromDate(-32768, 1, 1), dialogSettings.localInstant.dayNumber);
+    expectConsistent();
+}
+
 TEST_F(ViewAtTest, DaylightSavingMovesLocalTimeOnly) {
     setLocal(2000, 6, 1, 12);
     const DateTime gmt = dialogSettings.gmtInstant;

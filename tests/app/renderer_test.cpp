@@ -205,9 +205,10 @@ TEST_F(RendererTest, UnwritablePlaceIsReportedAndTheOtherFileIsNotWritten) {
 // Toronto at local midnight in January, looking north.
 TEST_F(RendererTest, WinterMidnightAtToronto) {
     if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
-    const RunResult r = render({"--render", path("sky.png"), "--positions", path("sky.csv"), "--size",
-                          "640x480", "--city", "toronto", "--date", "2024/1/15", "--time",
-                          "0:00:00", "--constellations", "codes"});
+    const RunResult r =
+        render({"--render", path("sky.png"), "--positions", path("sky.csv"), "--size", "640x480",
+                "--city", "toronto", "--date", "2024/1/15", "--time", "0:00:00",
+                "--constellations", "codes"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
 

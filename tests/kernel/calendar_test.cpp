@@ -97,6 +97,30 @@ TEST(ToDate, InvertsDayNumberForEveryDateFromYearMinus999To3000) {
     EXPECT_GT(checked, 1460000);
 }
 
+// Every year a date can be typed with, back to -32768, reads back as typed:
+// before 4713 BC the day numbers are negative.
+TEST(ToDate, InvertsDayNumberForEverySixteenBitYear) {
+    long mismatches = 0;
+    for (int y = -32768; y <= 32767; ++y) {
+        const int days[][2] = {{1, 1}, {2, 28}, {2, monthLength(y, 2)}, {3, 1}, {7, 15}, {12, 31}};
+        for (const auto& md : days) {
+            const double dn = dayNumberFromDate(static_cast<std::int16_t>(y),
+                                                static_cast<std::int16_t>(md[0]),
+                                                static_cast<std::int16_t>(md[1]));
+            // Any time of that day belongs to it.
+            for (const double hours : {0.0, 23.99}) {
+                const CivilDate back = dateOf(dn + hours / 24.0);
+                if ((back.year != y || back.month != md[0] || back.day != md[1]) && ++mismatches <= 10) {
+                    ADD_FAILURE() << y << "/" << md[0] << "/" << md[1] << " (day number " << dn
+                                  << ") reads back as " << back.year << "/" << back.month << "/"
+                                  << back.day;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(ToDate, NamedDays) {
     struct Case {
         double dayNumber;

@@ -1,0 +1,212 @@
+// The hot paths on the real catalogues: the staged computation through the
+// driver, the painters, and the text-form parsers.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <QFont>
+#include <QImage>
+
+#include "catalog/planets.h"
+#include "catalog/stars.h"
+#include "kernel/calendar.h"
+#include "kernel/textforms.h"
+#include "render/client.h"
+#include "render/heading.h"
+#include "render/skypainter.h"
+#include "sky/animation.h"
+#include "sky/driver.h"
+
+namespace {
+
+using namespace nocturo;
+
+std::string dataFile(const char* name) { return std::string(NOCTURO_BENCH_DATADIR) + "/" + name; }
+
+QFont benchFont() {
+    gdi::ensureGuiApplication();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    return font;
+}
+
+// Toronto, 12 December 2026 21:00, looking north, every star down to
+// magnitude 5.0 and the planets, a 1280 x 800 client area, with every layer
+// on or none.
+std::unique_ptr<AppState> makeApp(bool everyLayer) {
+    auto app = std::make_unique<AppState>();
+    if (!loadStarCatalogue(dataFile("stars2.dat"), app->starBlock).ok ||
+        !loadPlanetCatalogue(dataFile("planets.dat"), app->planets).ok) {
+        std::fprintf(stderr, "nocturo_bench: cannot read the data files in %s\n",
+                     NOCTURO_BENCH_DATADIR);
+        std::exit(2);
+    }
+    setClockReader([] { return ClockReading{2026, 12, 12, 21, 0, 0}; });
+    initialiseAppState(*app);
+    setClockReader({});
+    ViewSettings& s = app->currentSettings;
+    s.location.first.setArcSeconds(43.65 * 3600.0);
+    s.location.second.setArcSeconds(-79.38 * 3600.0);
+    s.location.foldOverPole();
+    deriveDeclinationCutoff(s);
+    deriveFromLocalInstant(s);
+    s.limitingMagnitude = 5.0;
+    s.clientWidth = 1280;
+    s.clientHeight = 800;
+    const std::int16_t on = everyLayer ? 1 : 0;
+    s.showConstellationNames = on;
+    s.showPlanetNames = on;
+    s.showAltitudeLines = on;
+    s.showAzimuthLines = on;
+    s.showRightAscensionLines = on;
+    s.showDeclinationLines = on;
+    s.showEcliptic = on;
+    s.showCelestialLongitudeLines = on;
+    runUntilIdle(*app);
+    return app;
+}
+
+// The layout units of the font, and the layout made again with them.
+void layOutForFont(AppState& app, const QFont& font) {
+    const FontUnits units = measureFontUnits(font);
+    app.charWidth = units.charWidth;
+    app.lineHeight = units.lineHeight;
+    app.currentSettings.clientWidth = 1281;
+    runUntilIdle(app);
+    app.currentSettings.clientWidth = 1280;
+    runUntilIdle(app);
+}
+
+// Levels 6 to 0: the year changes (back and forth between two instants a
+// year apart), which starts everything again from precession.
+void BM_FullRecompute(benchmark::State& state) {
+    auto app = makeApp(true);
+    const double day0 = app->currentSettings.localInstant.dayNumber;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        app->currentSettings.localInstant.dayNumber = flip ? day0 + 365.0 : day0;
+        deriveFromLocalInstant(app->currentSettings);
+        runUntilIdle(*app);
+    }
+    state.counters["stars"] = app->visibleStarCount;
+    state.counters["steps/iter"] = benchmark::Counter(
+        static_cast<double>(app->counters.starSteps[LevelPrecession]) / state.iterations());
+}
+BENCHMARK(BM_FullRecompute)->Unit(benchmark::kMicrosecond);
+
+// Levels 3 to 0: only the view direction changes.
+void BM_ViewDirection(benchmark::State& state) {
+    auto app = makeApp(true);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        app->currentSettings.viewAzimuth.setArcSeconds(flip ? 90.0 * 3600 : 0.0);
+        runUntilIdle(*app);
+    }
+}
+BENCHMARK(BM_ViewDirection)->Unit(benchmark::kMicrosecond);
+
+// An animation step by the sidereal day and the slices that follow it until
+// the driver is idle again.
+void BM_SiderealDayStep(benchmark::State& state) {
+    auto app = makeApp(true);
+    app->currentSettings.animationMode = kAnimateBySiderealDay;
+    for (auto _ : state) {
+        runRecomputeSlice(*app);  // idle: takes the animation step
+        while (!driverIdle(*app)) runRecomputeSlice(*app);
+    }
+}
+BENCHMARK(BM_SiderealDayStep)->Unit(benchmark::kMicrosecond);
+
+// An animation step by the hour: the sky turns, levels 4 to 0.
+void BM_HourStep(benchmark::State& state) {
+    auto app = makeApp(true);
+    app->currentSettings.animationMode = kAnimateByHour;
+    for (auto _ : state) {
+        runRecomputeSlice(*app);
+        while (!driverIdle(*app)) runRecomputeSlice(*app);
+    }
+}
+BENCHMARK(BM_HourStep)->Unit(benchmark::kMicrosecond);
+
+// The window's paint of the sky: a 1280 x 800 client area, the back buffer
+// kept between paints.
+void paintSkyBench(benchmark::State& state, bool everyLayer) {
+    auto app = makeApp(everyLayer);
+    const QFont font = benchFont();
+    layOutForFont(*app, font);
+    const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
+    QImage image(1280, 800, QImage::Format_RGB32);
+    ShellTexts texts;
+    SkyPaintCache cache;
+    image.fill(0xFF808080u);
+    for (auto _ : state) {
+        // As the window paints a finished picture: over the last one, unerased.
+        gdi::DeviceContext dc(&image);
+        dc.setFont(font);
+        benchmark::DoNotOptimize(paintSky(*app, dc, texts, bitmaps, nullptr, &cache));
+    }
+}
+void BM_PaintSkyEveryLayer(benchmark::State& state) { paintSkyBench(state, true); }
+void BM_PaintSkyNoLayer(benchmark::State& state) { paintSkyBench(state, false); }
+BENCHMARK(BM_PaintSkyEveryLayer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintSkyNoLayer)->Unit(benchmark::kMicrosecond);
+
+// The whole client area as the command-line renderer paints it.
+void BM_RenderClientArea(benchmark::State& state) {
+    auto app = makeApp(true);
+    const QFont font = benchFont();
+    layOutForFont(*app, font);
+    const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
+    QImage image(1280, 800, QImage::Format_RGB32);
+    ShellTexts texts;
+    std::int16_t earthCounter = 0;
+    ClientPaintOptions options;
+    options.earthTurns = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            renderClientArea(*app, image, texts, bitmaps, earthCounter, font, options));
+    }
+}
+BENCHMARK(BM_RenderClientArea)->Unit(benchmark::kMicrosecond);
+
+void BM_HeadingStrip(benchmark::State& state) {
+    auto app = makeApp(true);
+    const QFont font = benchFont();
+    layOutForFont(*app, font);
+    QImage strip(app->headingRect.width, app->headingRect.height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        strip.fill(0xFF808080u);
+        gdi::DeviceContext dc(&strip);
+        dc.setFont(font);
+        benchmark::DoNotOptimize(paintHeadingStrip(*app, dc));
+    }
+}
+BENCHMARK(BM_HeadingStrip)->Unit(benchmark::kMicrosecond);
+
+// The text forms as the dialogs and the command line read them.
+void BM_ParseTextForms(benchmark::State& state) {
+    const std::string latitude = "45 30 N";
+    const std::string longitude = "79 23 W";
+    const std::string azimuth = "225 30";
+    const std::string time = "21:00:00";
+    const std::string date = "2026/12/12";
+    Angle a;
+    double day = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseSignedDegreesMinutes(a, latitude, 'S').arcSeconds);
+        benchmark::DoNotOptimize(parseSignedDegreesMinutes(a, longitude, 'W').arcSeconds);
+        benchmark::DoNotOptimize(parseDegreesMinutes(a, azimuth).arcSeconds);
+        benchmark::DoNotOptimize(parseTimeOfDay(a, time).arcSeconds);
+        benchmark::DoNotOptimize(parseDate(day, date));
+    }
+}
+BENCHMARK(BM_ParseTextForms);
+
+}  // namespace
+
+BENCHMARK_MAIN();

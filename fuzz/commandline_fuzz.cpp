@@ -1,0 +1,91 @@
+// The command line with any arguments: a refusal with a message naming what
+// is wrong, or settings the program can draw.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/commandline.h"
+#include "catalog/cities.h"
+#include "fuzz_support.h"
+#include "kernel/textforms.h"
+#include "sky/settings.h"
+#include "sky/sky_invariants.h"
+
+using namespace nocturo;
+using fuzzsupport::fault;
+
+namespace {
+
+const CityList& shippedCities() {
+    static const CityList cities = [] {
+        CityList c{};
+        if (!loadCityList(std::string(NOCTURO_SOURCE_DATADIR) + "/cities.dat", c)) {
+            fault("cannot read the shipped cities.dat");
+        }
+        return c;
+    }();
+    return cities;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The arguments are the input's NUL-separated parts.
+    std::vector<std::string> args;
+    std::string current;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            args.push_back(current);
+            current.clear();
+        } else {
+            current += static_cast<char>(data[i]);
+        }
+    }
+    if (!current.empty() || args.empty()) args.push_back(current);
+
+    const CommandLine line = parseCommandLine(args);
+    if (line.action == CommandLineAction::Error) {
+        if (line.error.empty()) fault("an error without a message");
+        return 0;
+    }
+    if (line.action != CommandLineAction::Run) return 0;
+    if (line.width < 1 || line.width > kMaxRenderSide || line.height < 1 || line.height > kMaxRenderSide) {
+        fault("size out of range");
+    }
+    setClockReader([] {
+        ClockReading c;
+        c.year = 2026;
+        c.month = 12;
+        c.day = 12;
+        c.hour = 21;
+        return c;
+    });
+    ViewSettings s;
+    std::string error;
+    const bool ok = buildViewSettings(line, shippedCities(), s, error);
+    setClockReader({});
+    if (!ok) {
+        if (error.empty() || !line.city) fault("a refused command line without a message or a city");
+        return 0;
+    }
+    const std::string broken = skycheck::checkDerivedFields(s);
+    if (!broken.empty()) fault(broken);
+    if (!std::isfinite(s.timeZone) || !std::isfinite(s.limitingMagnitude) || !std::isfinite(s.percentBright)) {
+        fault("a value that is not finite");
+    }
+    if (s.limitingMagnitude < -1.5 || s.limitingMagnitude > 5.0 || s.percentBright < 0.0 || s.percentBright > 100.0) {
+        fault("a value out of its range");
+    }
+    const std::int32_t lat = s.location.first.signedArcSeconds();
+    if (lat < -kQuarterTurn || lat > kQuarterTurn) fault("latitude beyond a pole");
+    // The panel shows the instant as a date that stands for that very day.
+    const DateTime& shown = s.timeShownAsGmt != 0 ? s.gmtInstant : s.localInstant;
+    double day = 0.0;
+    parseDate(day, formatDate(shown));
+    if (day != shown.dayNumber) {
+        fault("day number " + std::to_string(shown.dayNumber) + " is shown as " + formatDate(shown));
+    }
+    return 0;
+}

@@ -1,0 +1,206 @@
+// The whole program from settings to picture: arbitrary bytes become the
+// settings a user can reach (any place, any year, either projection, every
+// switch, client sizes 0 to 4000), the driver computes every level with the
+// shipped catalogues, and the client area is painted. The same settings are
+// then changed as a user changes them and computed again, and the result
+// must equal a computation from scratch.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QFont>
+#include <QImage>
+
+#include "catalog/cities.h"
+#include "catalog/planets.h"
+#include "catalog/stars.h"
+#include "fuzz_support.h"
+#include "platform/gdi/gdi.h"
+#include "render/client.h"
+#include "render/objects.h"
+#include "sky/driver.h"
+#include "sky/sky_invariants.h"
+
+using namespace nocturo;
+using fuzzsupport::fault;
+
+namespace {
+
+struct World {
+    std::unique_ptr<AppState> loaded;  // as the window first shows it
+    QFont font;
+    SkyBitmaps bitmaps;
+};
+
+std::string dataFile(const char* name) { return std::string(NOCTURO_SOURCE_DATADIR) + "/" + name; }
+
+const World& world() {
+    static const World w = [] {
+        World made;
+        gdi::ensureGuiApplication();
+        made.loaded = std::make_unique<AppState>();
+        AppState& app = *made.loaded;
+        if (!loadCityList(dataFile("cities.dat"), app.cities) ||
+            !loadStarCatalogue(dataFile("stars2.dat"), app.starBlock) ||
+            !loadPlanetCatalogue(dataFile("planets.dat"), app.planets)) {
+            fault("cannot read the shipped data files");
+        }
+        setClockReader([] {
+            ClockReading c;
+            c.year = 2026;
+            c.month = 12;
+            c.day = 12;
+            c.hour = 21;
+            return c;
+        });
+        initialiseAppState(app);
+        setClockReader({});
+        app.zoom = 1;  // as the program sets it before the first settings
+        made.font = QFont(QStringLiteral("DejaVu Sans"));
+        made.font.setPixelSize(12);
+        const FontUnits units = measureFontUnits(made.font);
+        app.charWidth = units.charWidth;
+        app.lineHeight = units.lineHeight;
+        made.bitmaps = loadSkyBitmaps(app.planets);
+        // The window shows itself at its first size before any settings come.
+        app.currentSettings.clientWidth = 900;
+        app.currentSettings.clientHeight = 640;
+        runUntilIdle(app);
+        return made;
+    }();
+    return w;
+}
+
+std::int16_t flag(FuzzedDataProvider& in) { return in.ConsumeBool() ? 1 : 0; }
+
+// Now and then a value no dialog would give but a data file or a long
+// session could: any finite double.
+double value(FuzzedDataProvider& in, double lo, double hi) {
+    if (in.ConsumeIntegralInRange<int>(0, 15) == 0) {
+        const double v = in.ConsumeFloatingPoint<double>();
+        return std::isfinite(v) ? v : lo;
+    }
+    return in.ConsumeFloatingPointInRange(lo, hi);
+}
+
+void place(FuzzedDataProvider& in, const AppState& app, ViewSettings& s) {
+    if (in.ConsumeBool()) {
+        copyCityIntoSettings(app.cities[in.ConsumeIntegralInRange<std::size_t>(0, kCityCount - 1)], s);
+    } else {
+        s.location.first.setArcSeconds(in.ConsumeIntegralInRange<std::int32_t>(-kQuarterTurn, kQuarterTurn));
+        s.location.second.setArcSeconds(in.ConsumeIntegralInRange<std::int32_t>(0, kFullTurn - 1));
+        s.timeZone = value(in, -14.0, 14.0);
+        s.cityName[0] = '\0';
+    }
+    s.location.foldOverPole();
+    deriveDeclinationCutoff(s);
+}
+
+void instant(FuzzedDataProvider& in, ViewSettings& s) {
+    s.gmtPrimary = flag(in);
+    s.daylightSaving = flag(in);
+    DateTime& primary = s.gmtPrimary ? s.gmtInstant : s.localInstant;
+    const bool anyYear = in.ConsumeIntegralInRange<int>(0, 7) == 0;
+    const auto year = anyYear ? in.ConsumeIntegral<std::int16_t>()
+                              : in.ConsumeIntegralInRange<std::int16_t>(-999, 3000);
+    primary.dayNumber = dayNumberFromDate(year, in.ConsumeIntegralInRange<std::int16_t>(1, 12),
+                                          in.ConsumeIntegralInRange<std::int16_t>(1, 31));
+    primary.timeOfDay.setArcSeconds(in.ConsumeIntegralInRange<std::int32_t>(0, kFullTurn - 1));
+    if (s.gmtPrimary) {
+        deriveFromGmtInstant(s);
+    } else {
+        deriveFromLocalInstant(s);
+    }
+}
+
+void view(FuzzedDataProvider& in, ViewSettings& s) {
+    s.viewAzimuth.setArcSeconds(in.ConsumeIntegralInRange<std::int32_t>(0, kFullTurn - 1));
+    s.horizonProjection = flag(in);
+    s.clientWidth = in.ConsumeIntegralInRange<std::int16_t>(0, 4000);
+    s.clientHeight = in.ConsumeIntegralInRange<std::int16_t>(0, 4000);
+}
+
+void options(FuzzedDataProvider& in, ViewSettings& s) {
+    s.showStars = flag(in);
+    s.showPlanets = flag(in);
+    s.limitingMagnitude = value(in, -1.5, 5.0);
+    s.percentBright = value(in, 0.0, 100.0);
+    s.timeShownAsGmt = flag(in);
+    s.showPlanetNames = flag(in);
+    s.showConstellationNames = flag(in);
+    s.showConstellationCodes = flag(in);
+    s.showAltitudeLines = flag(in);
+    s.showAzimuthLines = flag(in);
+    s.showRightAscensionLines = flag(in);
+    s.showDeclinationLines = flag(in);
+    s.showEcliptic = flag(in);
+    s.showCelestialLongitudeLines = flag(in);
+    s.animationMode = in.ConsumeIntegralInRange<std::int16_t>(801, 804);
+}
+
+void compute(AppState& app, const char* when) {
+    if (runUntilIdle(app) >= 1000000) fault(std::string("the driver did not finish ") + when);
+    const std::string broken = skycheck::checkFinishedSky(app);
+    if (!broken.empty()) fault(std::string("finished sky ") + when + ": " + broken);
+}
+
+// The client area into a small picture: what lies outside it is clipped.
+// The texts are the shell's, kept from one paint to the next.
+void paint(AppState& app, ShellTexts& texts, const char* when) {
+    const World& w = world();
+    QImage image(160, 120, QImage::Format_RGB32);
+    std::int16_t earthCounter = 0;
+    const ClientPaintResult r = renderClientArea(app, image, texts, w.bitmaps, earthCounter, w.font);
+    if (!r.skyDrawn) fault(std::string("no sky painted ") + when);
+    if (texts.placeText.empty() || texts.timeText.empty() || texts.windowTitle.empty()) {
+        fault(std::string("panel texts missing ") + when);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const World& w = world();
+    FuzzedDataProvider in(data, size);
+    auto app = std::make_unique<AppState>(*w.loaded);
+    app->hasCoprocessor = in.ConsumeIntegralInRange<int>(0, 7) != 0;
+
+    ViewSettings& s = app->currentSettings;
+    place(in, *app, s);
+    instant(in, s);
+    view(in, s);
+    options(in, s);
+    ShellTexts texts;
+    if (in.ConsumeBool()) {
+        // A change that comes while the sky is still being computed.
+        runUntilIdle(*app, in.ConsumeIntegralInRange<long>(1, 12));
+        view(in, s);
+    }
+    compute(*app, "first");
+    paint(*app, texts, "first");
+
+    // Changes as a user makes them, each alone or together.
+    const int changes = in.ConsumeIntegralInRange<int>(0, 15);
+    if (changes & 1) place(in, *app, s);
+    if (changes & 2) instant(in, s);
+    if (changes & 4) view(in, s);
+    if (changes & 8) options(in, s);
+    if (in.ConsumeBool()) {
+        // One animation step, as at the end of a finished picture.
+        runRecomputeSlice(*app);
+    }
+    compute(*app, "after the change");
+    paint(*app, texts, "after the change");
+
+    auto fresh = std::make_unique<AppState>(*w.loaded);
+    fresh->currentSettings = app->currentSettings;
+    compute(*fresh, "from scratch");
+    const std::string different = skycheck::compareSkies(*app, *fresh);
+    if (!different.empty()) fault("changed and fresh skies differ: " + different);
+    return 0;
+}

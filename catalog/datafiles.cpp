@@ -35,6 +35,21 @@ void addFolder(std::vector<std::string>& folders, const fs::path& folder) {
     }
 }
 
+// Whether folder is root or lies below it, comparing the real paths.
+bool isInside(const fs::path& folder, const fs::path& root) {
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const fs::path r = fs::weakly_canonical(root, ec);
+    if (ec) return false;
+    auto fi = f.begin();
+    for (auto ri = r.begin(); ri != r.end(); ++ri, ++fi) {
+        if (ri->empty()) continue;  // the trailing "" of "dir/"
+        if (fi == f.end() || *fi != *ri) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> dataSearchFolders() {
@@ -50,9 +65,11 @@ std::vector<std::string> dataSearchFolders() {
 #ifdef NOCTURO_INSTALL_DATADIR
     addFolder(folders, NOCTURO_INSTALL_DATADIR);
 #endif
-#ifdef NOCTURO_SOURCE_DATADIR
-    // Lets the program run straight from a build tree.
-    addFolder(folders, NOCTURO_SOURCE_DATADIR);
+#if defined(NOCTURO_SOURCE_DATADIR) && defined(NOCTURO_BUILD_DIR)
+    // Lets the program run straight from its build tree; a copy installed or
+    // unpacked elsewhere must find the files it was shipped with, never the
+    // source tree it happened to be built from.
+    if (!exe.empty() && isInside(exe, NOCTURO_BUILD_DIR)) addFolder(folders, NOCTURO_SOURCE_DATADIR);
 #endif
     return folders;
 }

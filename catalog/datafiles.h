@@ -7,7 +7,8 @@
 namespace nocturo {
 
 // Folders searched, in order: $NOCTURO_DATA_DIR, the executable's folder (and
-// its ../share/nocturo), the installed data folder, the source tree's data/.
+// its ../share/nocturo), the installed data folder, and for a program running
+// inside its build tree, the source tree's data/.
 std::vector<std::string> dataSearchFolders();
 
 // The path of the named file in the first folder that has it, or "" with

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -39,14 +40,15 @@ TEST_F(DataFiles, SearchesTheFoldersInOrder) {
     setenv("NOCTURO_DATA_DIR", dir.file("env").c_str(), 1);
     setExecutableFolder(dir.file("prefix/bin"));
     const std::vector<std::string> folders = dataSearchFolders();
-    ASSERT_EQ(folders.size(), 5u);
+    // A program outside its build tree (installed, or unpacked from the
+    // package) never falls back on the source tree.
+    ASSERT_EQ(folders.size(), 4u);
     EXPECT_EQ(folders[0], dir.file("env"));
     EXPECT_EQ(folders[1], dir.file("prefix/bin"));
     EXPECT_EQ(folders[2], dir.file("prefix/share/nocturo"));
     // The installed data folder, fixed when the program is configured.
     EXPECT_TRUE(std::filesystem::path(folders[3]).is_absolute()) << folders[3];
     EXPECT_EQ(std::filesystem::path(folders[3]).filename(), "nocturo") << folders[3];
-    EXPECT_EQ(folders[4], std::filesystem::path(NOCTURO_SOURCE_DATADIR).lexically_normal().string());
 
     // Each file is found in the first folder that has it.
     dir.write("env/a.dat", "env");
@@ -66,6 +68,28 @@ TEST_F(DataFiles, SearchesTheFoldersInOrder) {
     unsetenv("NOCTURO_DATA_DIR");
     EXPECT_EQ(findDataFile("a.dat"), dir.file("prefix/bin/a.dat"));
     EXPECT_EQ(dataSearchFolders().front(), dir.file("prefix/bin"));
+}
+
+TEST_F(DataFiles, OnlyAProgramInsideItsBuildTreeLooksInTheSourceTree) {
+    const std::string source =
+        std::filesystem::path(NOCTURO_SOURCE_DATADIR).lexically_normal().string();
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto looksInSource = [&source](const std::string& exeFolder) {
+        setExecutableFolder(exeFolder);
+        const std::vector<std::string> folders = dataSearchFolders();
+        return std::find(folders.begin(), folders.end(), source) != folders.end() &&
+               folders.back() == source;
+    };
+    // This test program lives in the build tree, as the program does when run
+    // from there; so does any folder below the build tree's top.
+    EXPECT_TRUE(looksInSource(self.string()));
+    EXPECT_TRUE(looksInSource((self / ".." / "app").string()));
+    // An unpacked package, an installed copy, and a folder whose name merely
+    // starts like the build tree's.
+    TempFolder dir;
+    EXPECT_FALSE(looksInSource(dir.file("root/usr/bin")));
+    EXPECT_FALSE(looksInSource("/usr/bin"));
+    EXPECT_FALSE(looksInSource(self.parent_path().string() + "-copy/usr/bin"));
 }
 
 TEST_F(DataFiles, AFileFoundNowhereListsEveryPlaceTried) {

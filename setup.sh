@@ -48,6 +48,9 @@ case "${1:-}" in
     install_missing
     build build -DCMAKE_BUILD_TYPE=Release
     (cd build && ctest --output-on-failure -j "$JOBS")
+    # The Debian package of that build: lintian, desktop and AppStream checks,
+    # and the program run from the unpacked package.
+    bash packaging/check-deb build
     # The pure layers again, under AddressSanitizer and UBSan.
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DNOCTURO_SANITIZE=ON -DNOCTURO_GUI=OFF -DNOCTURO_BENCH=OFF
     (cd build-asan && ctest --output-on-failure -j "$JOBS")

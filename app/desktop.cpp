@@ -65,6 +65,8 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
     // Numbers are read and written in the C form whatever the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Nocturo"));
+    // Lets the desktop match the window to its menu entry (and icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.nocturo.Nocturo"));
     initialiseResources();
     QIcon icon;
     icon.addFile(QStringLiteral(":/nocturo.png"));

@@ -7,6 +7,7 @@
 set -uo pipefail
 # shellcheck disable=SC1090
 source "$1" || exit 1
+# shellcheck disable=SC1090
 source "$2" || exit 1
 prog=$3
 export NOCTURO_DATA_DIR=$4

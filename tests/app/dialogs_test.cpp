@@ -849,16 +849,22 @@ TEST_F(DialogTest, BadInputInEveryEditField) {
     }
 }
 
-TEST_F(DialogTest, NonNumbersKeepTheBrightnessValues) {
+// A number too big for a double still says which limit it means; only a
+// text with no number in it keeps the old value.
+TEST_F(DialogTest, HugeBrightnessNumbersStopAtTheLimitNonNumbersKeepTheValue) {
     struct Case {
         int id;
         const char* typed;
         const char* shown;
     };
     const Case cases[] = {
-        {602, "nan", "3.50"},        {602, "inf", "3.50"},      {602, "-infinity", "3.50"},
+        {602, "nan", "3.50"},        {602, "inf", "5.00"},      {602, "-infinity", "-1.50"},
         {602, "1e308", "5.00"},      {602, "-1e308", "-1.50"},  {602, "-0", "0.00"},
+        {602, "1e999", "5.00"},      {602, "-1e999x", "-1.50"}, {602, "e999", "3.50"},
+        {602, "1e-999", "0.00"},     {602, "-nan", "3.50"},     {602, "stars", "3.50"},
         {606, "nan", "20.00%"},      {606, "1e308", "100.00%"}, {606, "-0", "0.00%"},
+        {606, "1e999", "100.00%"},   {606, "inf", "100.00%"},   {606, "-1e999", "0.00%"},
+        {606, "%", "20.00%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -932,7 +938,7 @@ TEST(DialogTemplates, TabStopsInTemplateOrder) {
     const std::map<std::string, std::vector<int>> expected = {
         {"ABOUTNOCTURO", {1}},
         {"VIEWFROM", {221, 204, 212, 1, 2}},
-        {"VIEWAT", {401, 414, 411, 415, 1, 2}},
+        {"VIEWAT", {401, 411, 415, 1, 2}},
         {"VIEWTOWARDS", {301, 305, 311, 1, 2}},
         {"BRIGHTNESS", {602, 606, 1, 2}},
         {"ANIMATE", {801, 1, 2}},

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/commandline.h"
+#include "app/desktop.h"
 #include "app/dialogs.h"
 #include "app/dialogtemplates.h"
 #include "kernel/calendar.h"
@@ -626,6 +628,40 @@ TEST_F(DialogTest, ProjectionButtons) {
     EXPECT_EQ(1, dialogSettings.horizonProjection);
     EXPECT_TRUE(d.checked(311));
     EXPECT_FALSE(d.checked(312));
+}
+
+// An instant given on the command line keeps its meaning when the start-up
+// View From then changes the place: local civil time unless --gmt, as the
+// renderer reads the same instant with the place given beside it.
+TEST_F(DialogTest, ACommandLineInstantKeepsItsTimeSystemThroughTheStartupViewFrom) {
+    for (const bool gmt : {false, true}) {
+        SCOPED_TRACE(gmt ? "--gmt" : "local");
+        std::vector<std::string> args = {"--date", "2026/12/12", "--time", "21:00:00"};
+        if (gmt) args.push_back("--gmt");
+        const CommandLine line = parseCommandLine(args);
+        ViewSettings start;
+        std::string error;
+        ASSERT_TRUE(buildViewSettings(line, app->cities, start, error)) << error;
+        prepareStartupInstant(start, line.instantGiven(), line.gmt);
+        dialogSettings = start;
+        Dialog d(VIEWFROMDLGPROC);
+        d.selectCity(3);  // Sydney
+        d.click(ui::IDOK);
+
+        args.insert(args.end(), {"--city", "Sydney"});
+        ViewSettings rendered;
+        ASSERT_TRUE(buildViewSettings(parseCommandLine(args), app->cities, rendered, error)) << error;
+        const DateTime& given = gmt ? dialogSettings.gmtInstant : dialogSettings.localInstant;
+        EXPECT_EQ(dayNumberFromDate(2026, 12, 12), given.dayNumber);
+        EXPECT_EQ(21 * 54000, given.timeOfDay.arcSeconds);
+        EXPECT_EQ(rendered.localInstant.dayNumber, dialogSettings.localInstant.dayNumber);
+        EXPECT_EQ(rendered.localInstant.timeOfDay.arcSeconds,
+                  dialogSettings.localInstant.timeOfDay.arcSeconds);
+        EXPECT_EQ(rendered.gmtInstant.dayNumber, dialogSettings.gmtInstant.dayNumber);
+        EXPECT_EQ(rendered.gmtInstant.timeOfDay.arcSeconds,
+                  dialogSettings.gmtInstant.timeOfDay.arcSeconds);
+        EXPECT_EQ(rendered.localSiderealTime.arcSeconds, dialogSettings.localSiderealTime.arcSeconds);
+    }
 }
 
 // ------------------------------------------------------------------ Brightness

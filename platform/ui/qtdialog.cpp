@@ -511,8 +511,11 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
         event->type() == QEvent::MouseButtonRelease) {
         auto* w = static_cast<QWidget*>(watched);
         const int at = entryIndex_.value(w, -1);
-        if (at >= 0 && entries_[at].kind != ControlKind::RadioButton && dragEvent(event)) {
-            return true;
+        if (at >= 0) {
+            const ControlKind kind = entries_[at].kind;
+            const bool bare = kind == ControlKind::GroupBox || kind == ControlKind::CentredText ||
+                              kind == ControlKind::LeftText || kind == ControlKind::Icon;
+            if (bare && dragEvent(event)) return true;
         }
     }
     if (event->type() == QEvent::FocusOut) {

@@ -311,12 +311,14 @@ TEST_F(TemplateDialogTest, DraggedByWhatIsNotAControl) {
         EXPECT_EQ(dialog.pos(), before + QPoint(30, 20));
     }
     // A control keeps its own use of the mouse.
-    QWidget* ok = dialog.control(IDOK);
-    const QPoint before = dialog.pos();
-    QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(3, 3));
-    QTest::mouseMove(ok, QPoint(33, 23));
-    QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(33, 23));
-    EXPECT_EQ(dialog.pos(), before);
+    for (const int id : {IDOK, 11, 31}) {
+        QWidget* control = dialog.control(id);
+        const QPoint before = dialog.pos();
+        QTest::mousePress(control, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseMove(control, QPoint(33, 23));
+        QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(33, 23));
+        EXPECT_EQ(dialog.pos(), before) << id;
+    }
 }
 
 TEST_F(TemplateDialogTest, TheCityListDropsAboutADozenRows) {

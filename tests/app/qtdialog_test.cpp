@@ -311,7 +311,7 @@ TEST_F(TemplateDialogTest, DraggedByWhatIsNotAControl) {
         EXPECT_EQ(dialog.pos(), before + QPoint(30, 20));
     }
     // A control keeps its own use of the mouse.
-    for (const int id : {IDOK, 11, 31}) {
+    for (const int id : {int{IDOK}, 11, 31}) {
         QWidget* control = dialog.control(id);
         const QPoint before = dialog.pos();
         QTest::mousePress(control, Qt::LeftButton, {}, QPoint(3, 3));

@@ -7,8 +7,8 @@ namespace nocturo {
 
 // Computes centre, radius, zoom, the sky shape and the four child rectangles
 // from charWidth, lineHeight and the drawn projection and client size.
-// A client narrower than 11 charWidths gives the heading strip a negative
-// width; the shell shows such a window with no size.
+// A client narrower than the left column and a charWidth gives the heading
+// strip a negative width; the shell shows such a window with no size.
 void layoutMainWindow(AppState& app);
 
 // Width of the two text panels: 8 charWidths, or the measured panelWidth

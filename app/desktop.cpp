@@ -26,6 +26,10 @@ static void initialiseResources() { Q_INIT_RESOURCE(nocturo); }
 
 namespace nocturo {
 
+void prepareStartupInstant(ViewSettings& settings, bool instantGiven, bool gmtGiven) {
+    if (instantGiven) settings.gmtPrimary = gmtGiven ? 1 : 0;
+}
+
 bool wantsRenderer(const std::vector<std::string>& args) {
     return isRendererRun(parseCommandLine(args));
 }
@@ -87,15 +91,18 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
         QMessageBox::critical(nullptr, QStringLiteral("Nocturo!"), QString::fromStdString(error));
         return kExitBadInput;
     }
-    // The command line's settings are what the user asked for; an instant given
-    // there counts as set in the View At dialog.
+    // The command line's settings are what the user asked for. An instant
+    // given there is kept in the time system it was given in, also while the
+    // start-up View From changes the place; afterwards it counts as set in
+    // the View At dialog.
     adoptSettings(*app, start);
-    if (line.instantGiven()) app->currentSettings.gmtPrimary = 1;
+    prepareStartupInstant(app->currentSettings, line.instantGiven(), line.gmt);
 
     const QFont font = skyFont();
     const FontUnits units = measureFontUnits(font);
     app->charWidth = units.charWidth;
     app->lineHeight = units.lineHeight;
+    app->panelWidth = measureTextPanelWidth(font);
     const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
 
     MainWindow window(*app, bitmaps, font);

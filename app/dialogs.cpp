@@ -447,12 +447,12 @@ std::int16_t brightnessCommand(DialogItems& dialog, const DialogMessage& message
     }
     if (message.code != ui::EN_KILLFOCUS) return 0;
     if (message.id == kMagnitudeEdit) {
-        scanLeadingNumber(editText(dialog, kMagnitudeEdit), s.limitingMagnitude);
+        scanLeadingBound(editText(dialog, kMagnitudeEdit), s.limitingMagnitude);
         showLimitingMagnitude(dialog, s.limitingMagnitude);
         return 1;
     }
     if (message.id == kPercentEdit) {
-        scanLeadingNumber(editText(dialog, kPercentEdit), s.percentBright);
+        scanLeadingBound(editText(dialog, kPercentEdit), s.percentBright);
         showPercentBright(dialog, s.percentBright);
         return 1;
     }
@@ -507,6 +507,17 @@ bool scanLeadingNumber(const std::string& text, double& value) {
     if (end == begin) return false;
     // Not a magnitude or a share: leave the value as it was.
     if (!std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool scanLeadingBound(const std::string& text, double& value) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const locale_t c = cLocale();
+    const double v = c != static_cast<locale_t>(nullptr) ? strtod_l(begin, &end, c)
+                                                         : std::strtod(begin, &end);
+    if (end == begin || std::isnan(v)) return false;
     value = v;
     return true;
 }

@@ -28,6 +28,11 @@ std::int16_t ANIMATEDLGPROC(ui::DialogItems& dialog, const ui::DialogMessage& me
 // value untouched, when nothing converts or the number is not finite.
 bool scanLeadingNumber(const std::string& text, double& value);
 
+// As scanLeadingNumber, but a number beyond the range of a double (or an
+// infinity written out) reads as that infinity, so that a limit can stop it.
+// False, with value untouched, when nothing converts or it is not a number.
+bool scanLeadingBound(const std::string& text, double& value);
+
 // "%.2f" of x, with '.' as the decimal point whatever the process locale.
 std::string formatTwoDecimals(double x);
 

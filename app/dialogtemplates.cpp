@@ -98,7 +98,7 @@ DialogTemplate viewAtTemplate() {
             control(401, ControlKind::Edit, "9999/99/99", 8, 24, 48, 12, kTab),
             control(402, ControlKind::VScrollArrows, "", 62, 22, 8, 16, kNoTab),
             control(-1, ControlKind::GroupBox, "&Time", 4, 48, 72, 68, kNoTab),
-            control(414, ControlKind::RadioButton, "&Gren. Mean Time", 8, 58, 64, 10, kTab),
+            control(414, ControlKind::RadioButton, "&Gren. Mean Time", 8, 58, 64, 10, kNoTab),
             control(413, ControlKind::RadioButton, "&Local Civil Time", 8, 70, 64, 10, kNoTab),
             control(411, ControlKind::Edit, "23:59:59", 8, 86, 48, 12, kTab),
             control(412, ControlKind::VScrollArrows, "", 62, 84, 8, 16, kNoTab),

@@ -22,6 +22,7 @@
 #include "render/heading.h"
 #include "render/skypainter.h"
 #include "sky/driver.h"
+#include "sky/layout.h"
 
 namespace nocturo {
 
@@ -35,8 +36,15 @@ QRect toQRect(const ChildRect& r) {
 }
 
 QPixmap iconPixmap() {
-    const gdi::Bitmap icon = gdi::loadBitmap("NOCTURO");
-    return icon.isNull() ? QPixmap() : QPixmap::fromImage(icon.image());
+    // The icon with its transparent corners, so that it sits on the dialog's
+    // grey; the bitmap (black where the icon is clear) only when that is missing.
+    QPixmap icon(QStringLiteral(":/nocturo.png"));
+    if (!icon.isNull()) return icon;
+    const gdi::Bitmap bitmap = gdi::loadBitmap("NOCTURO");
+    if (bitmap.isNull()) return QPixmap();
+    QPixmap fallback = QPixmap::fromImage(bitmap.image());
+    fallback.setMask(fallback.createMaskFromColor(Qt::black));
+    return fallback;
 }
 
 }  // namespace
@@ -89,11 +97,9 @@ void SkyView::paintEvent(QPaintEvent*) {
         // A finished picture: draw it whole, from drawnSettings only. Without
         // erasing: the frames and the sky cover all that a paint at the same
         // layout drew before, and a new layout always asks for the erase.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         gdi::DeviceContext dc(&image_);
         dc.setFont(owner_->skyFont());
         drew = paintSky(app_, dc, owner_->texts(), owner_->bitmaps(), nullptr, &cache_);
-        QApplication::restoreOverrideCursor();
     }
     QPainter p(this);
     p.drawImage(0, 0, image_);
@@ -279,9 +285,12 @@ int MainWindow::runDialog(const std::string& templateName, ui::DialogProcedure p
     // No slice runs while a modal dialog has the loop.
     ++modalDepth_;
     idleTimer_.stop();
+    busy_.workEnded();
     dialogApp = &app_;
-    const int result = ui::runTemplateDialog(this, dialogTemplate(templateName), procedure,
-                                             iconPixmap());
+    ui::TemplateDialog dialog(this, dialogTemplate(templateName), procedure, iconPixmap());
+    // The start-up dialogs leave the place and time panels in view, beside them.
+    if (!started_) dialog.setPlacementShift(QPoint(leftColumnWidth(app_), 0));
+    const int result = dialog.run();
     --modalDepth_;
     wake();
     return result;
@@ -289,7 +298,12 @@ int MainWindow::runDialog(const std::string& templateName, ui::DialogProcedure p
 
 void MainWindow::runStartupDialogs(bool placeGiven, bool instantGiven) {
     if (!placeGiven) handleMenuCommand(app_, kCmdViewFrom, *this);
-    if (!instantGiven) handleMenuCommand(app_, kCmdViewAt, *this);
+    if (!instantGiven) {
+        handleMenuCommand(app_, kCmdViewAt, *this);
+    } else {
+        // The instant came from the command line as if from View At.
+        app_.currentSettings.gmtPrimary = 1;
+    }
     // The first picture is of the place and instant the user confirmed.
     started_ = true;
     wake();
@@ -332,7 +346,8 @@ void MainWindow::runSlice() {
         idleTimer_.stop();
         return;
     }
-    if (driverIdle(app_)) {
+    const bool idleBefore = driverIdle(app_);
+    if (idleBefore) {
         // Everything is up to date: either sleep, or take the next animation
         // step once the last picture is on the screen and a frame has passed.
         const auto mode = app_.currentSettings.animationMode;
@@ -356,8 +371,15 @@ void MainWindow::runSlice() {
                            : std::max(nextStepDue_ + period, now + period / 2);
         pictureShown_ = false;
     }
+    // From an up-to-date sky only an animation step starts work.
+    if (idleBefore) workIsAnimation_ = true;
+    busy_.workStarted(workIsAnimation_);
     const SliceReport r = runRecomputeSlice(app_);
     ++slices_;
+    if (driverIdle(app_)) {
+        busy_.workEnded();
+        workIsAnimation_ = false;
+    }
     if (r.layoutApplied) applyLayout();
     if (r.invalidateMainErase) {
         sky_->requestErase();
@@ -414,6 +436,7 @@ void MainWindow::changeEvent(QEvent* event) {
         app_.drawnSettings.clientWidth = 0;
         idleTimer_.stop();
         frameTimer_.stop();
+        busy_.workEnded();
     } else if (app_.sizeType == 1 || app_.sizeType == 4) {
         clientResized();
     }

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "app/busypointer.h"
 #include "app/menu.h"
 #include "render/client.h"
 #include "render/skypainter.h"
@@ -161,6 +162,8 @@ private:
     int modalDepth_ = 0;
     bool started_ = false;  // no slice before the start-up dialogs
     std::int64_t slices_ = 0;
+    BusyPointer busy_;
+    bool workIsAnimation_ = false;  // the work under way began with an animation step
 };
 
 // Frame interval of the screen the window is on, in nanoseconds.

@@ -180,6 +180,7 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
     const FontUnits units = measureFontUnits(font);
     app->charWidth = units.charWidth;
     app->lineHeight = units.lineHeight;
+    app->panelWidth = measureTextPanelWidth(font);
     settings.clientWidth = static_cast<std::int16_t>(line.width);
     settings.clientHeight = static_cast<std::int16_t>(line.height);
     adoptSettings(*app, settings);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include <QColor>
+#include <QFontMetrics>
 
 #include "kernel/angle.h"
+#include "kernel/textforms.h"
 
 #include "render/heading.h"
 
@@ -40,6 +43,35 @@ FontUnits measureFontUnits(const QFont& font) {
     units.charWidth = clampToInt16((tm.variablePitch ? 3 : 2) * tm.aveCharWidth / 2);
     units.lineHeight = clampToInt16(tm.height + tm.externalLeading);
     return units;
+}
+
+std::int16_t measureTextPanelWidth(const QFont& font) {
+    const QFontMetrics fm(font);
+    const auto width = [&fm](const QString& text) {
+        // The ink may reach past the advance (an italic or a wide last letter).
+        return std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
+    };
+    QChar digit = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c) {
+        if (fm.horizontalAdvance(QLatin1Char(c)) > fm.horizontalAdvance(digit)) digit = QLatin1Char(c);
+    }
+    const auto digits = [digit](int n) { return QString(n, digit); };
+    const QString degree = QString::fromUtf8(kDegreeSign);
+    int widest = 0;
+    // The panels' forms: "%d° %3.1f' %c", "%d/%d/%d" (years -32768 ... 32767), "%d:%02d:%02d".
+    // Latitudes have two-digit degrees, longitudes three.
+    for (const auto& [degrees, letter] : {std::pair{2, 'N'}, std::pair{2, 'S'}, std::pair{3, 'E'},
+                                          std::pair{3, 'W'}}) {
+        const QString text = digits(degrees) + degree + QLatin1Char(' ') + digits(2) +
+                             QLatin1Char('.') + digits(1) + QLatin1String("' ") +
+                             QLatin1Char(letter);
+        widest = std::max(widest, width(text));
+    }
+    widest = std::max(widest, width(QLatin1Char('-') + digits(5) + QLatin1Char('/') + digits(2) +
+                                    QLatin1Char('/') + digits(2)));
+    widest = std::max(widest, width(digits(2) + QLatin1Char(':') + digits(2) + QLatin1Char(':') +
+                                    digits(2)));
+    return clampToInt16(widest);
 }
 
 void paintTextPanel(gdi::DeviceContext& dc, const ChildRect& rect, const std::string& text) {

@@ -28,6 +28,12 @@ struct FontUnits {
 };
 FontUnits measureFontUnits(const QFont& font);
 
+// Width in pixels of the widest text a text panel can show in the font: a
+// latitude, a longitude of three-digit degrees, a date of a five-digit year
+// before the common era, a time of day, each with the font's widest digit
+// and letter. The layout keeps the panels at least 8 charWidths wide.
+std::int16_t measureTextPanelWidth(const QFont& font);
+
 // A text panel as the "static" control shows it: grey background, black text
 // in the dc's font, left-aligned, one line per '\n'-separated part from the top,
 // lines one line spacing apart, cut off at the panel's edges. dc in client

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/projection.h"
+#include "sky/layout.h"
 
 namespace nocturo {
 
@@ -18,7 +19,7 @@ bool paintHeadingStrip(AppState& app, gdi::DeviceContext& dc) {
 
     const ViewSettings& s = app.drawnSettings;
     // Logical x = 0 is the column of the sky centre, so projected x applies as is.
-    dc.setViewportOrg(app.skyCentreX - 10 * app.charWidth, 0);
+    dc.setViewportOrg(app.skyCentreX - leftColumnWidth(app), 0);
     dc.setBkMode(gdi::TRANSPARENT);
     dc.setTextAlign(gdi::TA_CENTER | gdi::TA_BOTTOM);
     const gdi::Colour previousColour = dc.setTextColor(kHeadingBlue);

@@ -5,6 +5,7 @@
 
 #include "kernel/textforms.h"
 #include "render/gridlines.h"
+#include "sky/layout.h"
 
 namespace nocturo {
 
@@ -156,10 +157,12 @@ bool paintSky(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
     const std::int32_t lh = app.lineHeight;
     const std::int32_t w = s.clientWidth;
     const std::int32_t h = s.clientHeight;
-    drawSunkenFrame(dc, cw - cx, lh - cy, 8 * cw, 2 * lh);
-    drawSunkenFrame(dc, cw - cx, 4 * lh - cy, 8 * cw, 2 * lh);
+    const std::int32_t pw = textPanelWidth(app);
+    const std::int32_t left = leftColumnWidth(app);
+    drawSunkenFrame(dc, cw - cx, lh - cy, pw, 2 * lh);
+    drawSunkenFrame(dc, cw - cx, 4 * lh - cy, pw, 2 * lh);
     drawSunkenFrame(dc, cw - cx, h - lh - 48 - cy, 48, 48);
-    drawSunkenFrame(dc, 10 * cw - cx, lh - cy, w - 11 * cw, h - 2 * lh);
+    drawSunkenFrame(dc, left - cx, lh - cy, w - left - cw, h - 2 * lh);
 
     const std::int32_t r = app.skyRadius;
     if (r > 0 && app.skyRegion != SkyShape::None) {

@@ -52,6 +52,9 @@ struct AppState {
     std::int16_t recomputeLevel = LevelPrecession;
     std::int16_t charWidth = 7;
     std::int16_t lineHeight = 16;
+    // Width the shell measured for the text panels' widest texts in its font;
+    // the panels are never narrower than 8 charWidths (0: just that).
+    std::int16_t panelWidth = 0;
     std::int16_t sizeType = 0;          // 1 minimised, 4 hidden behind a maximised window
     std::int16_t skyCentreX = 0;
     std::int16_t skyCentreY = 0;

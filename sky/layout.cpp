@@ -18,13 +18,23 @@ constexpr std::int32_t kEarthSize = 48;
 
 }  // namespace
 
+std::int32_t textPanelWidth(const AppState& app) {
+    return std::max<std::int32_t>(8 * std::int32_t{app.charWidth}, app.panelWidth);
+}
+
+std::int32_t leftColumnWidth(const AppState& app) {
+    return textPanelWidth(app) + 2 * std::int32_t{app.charWidth};
+}
+
 void layoutMainWindow(AppState& app) {
     const std::int32_t cw = app.charWidth;
     const std::int32_t lh = app.lineHeight;
+    const std::int32_t pw = textPanelWidth(app);
+    const std::int32_t left = leftColumnWidth(app);
     const std::int32_t w = app.drawnSettings.clientWidth;
     const std::int32_t h = app.drawnSettings.clientHeight;
 
-    const std::int32_t a = (w - 15 * cw) / 2;
+    const std::int32_t a = (w - left - 5 * cw) / 2;
     if (app.drawnSettings.horizonProjection != 0) {
         const std::int32_t b = h - 6 * lh;
         app.zoom = 1;
@@ -32,23 +42,23 @@ void layoutMainWindow(AppState& app) {
         if (10 * cw > r) r = 10 * cw;
         app.skyRadius = to16(r);
         r = app.skyRadius;
-        app.skyCentreX = to16(10 * cw + (w - 11 * cw) / 2);
+        app.skyCentreX = to16(left + (w - left - cw) / 2);
         app.skyCentreY = to16(2 * lh + r + (b - r) / 2);
         app.skyRegion = SkyShape::HalfDisc;
-        app.headingRect = rect(10 * cw, app.skyCentreY, w - 11 * cw, 2 * lh);
+        app.headingRect = rect(left, app.skyCentreY, w - left - cw, 2 * lh);
     } else {
         const std::int32_t b = (h - 6 * lh) / 2;
         std::int32_t r = std::min(a, b);
         if (5 * cw > r) r = 5 * cw;
         app.skyRadius = to16(r);
         r = app.skyRadius;
-        app.skyCentreX = to16(10 * cw + (w - 11 * cw) / 2);
+        app.skyCentreX = to16(left + (w - left - cw) / 2);
         app.skyCentreY = to16(2 * lh + r + (b - r));
         app.skyRegion = SkyShape::Disc;
-        app.headingRect = rect(10 * cw, app.skyCentreY + r, w - 11 * cw, 2 * lh);
+        app.headingRect = rect(left, app.skyCentreY + r, w - left - cw, 2 * lh);
     }
-    app.placeTextRect = rect(cw, lh, 8 * cw, 2 * lh);
-    app.timeTextRect = rect(cw, 4 * lh, 8 * cw, 2 * lh);
+    app.placeTextRect = rect(cw, lh, pw, 2 * lh);
+    app.timeTextRect = rect(cw, 4 * lh, pw, 2 * lh);
     app.earthRect = rect(cw, h - lh - kEarthSize, kEarthSize, kEarthSize);
     app.counters.layouts += 1;
 }

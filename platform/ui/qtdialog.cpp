@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -179,6 +180,9 @@ void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
                 auto* combo = new QComboBox(this);
                 combo->setEditable(false);
                 combo->setMaxVisibleItems(12);
+                // A list of about a dozen rows with a scroll bar, in every style
+                // (some would otherwise drop a list as tall as the screen).
+                combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
                 const int id = c.id;
                 connect(combo, qOverload<int>(&QComboBox::activated), this,
                         [this, id](int) { send(WM_COMMAND, id, CBN_SELCHANGE); });
@@ -189,7 +193,9 @@ void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
             case ControlKind::DefPushButton:
             case ControlKind::PushButton: {
                 auto* b = new QPushButton(text, this);
-                b->setAutoDefault(false);
+                // Enter presses the button that has the focus, and the default
+                // frame moves to it, so the user sees which button Enter presses.
+                b->setAutoDefault(true);
                 b->setDefault(c.kind == ControlKind::DefPushButton);
                 const int id = c.id;
                 connect(b, &QPushButton::clicked, this, [this, id] { buttonPressed(id); });
@@ -205,11 +211,35 @@ void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
         }
         if (c.kind == ControlKind::DropDownList) {
             w->setGeometry(r.x(), r.y(), r.width(), std::max(w->sizeHint().height(), du.y(12)));
+        } else if (c.kind == ControlKind::Icon) {
+            // The icon is shown whole, whatever the dialog font makes of its box.
+            w->setGeometry(QRect(r.topLeft(), r.size().expandedTo(icon.deviceIndependentSize().toSize())));
         } else {
             w->setGeometry(r);
         }
         if (c.kind == ControlKind::GroupBox) w->lower();
         if (c.id >= 0) controls_.insert(c.id, w);
+        {
+            Entry entry;
+            entry.widget = w;
+            entry.kind = c.kind;
+            entry.tabStop = c.tabStop;
+            entry.box = QRect(c.x, c.y, c.width, c.height);
+            if (c.kind == ControlKind::RadioButton) {
+                const bool continues = !entries_.isEmpty() &&
+                                       entries_.back().kind == ControlKind::RadioButton;
+                entry.group = continues ? entries_.back().group : static_cast<int>(entries_.size());
+                w->installEventFilter(this);
+            }
+            // What is not a control is where the dialog can be dragged.
+            if (c.kind == ControlKind::GroupBox || c.kind == ControlKind::CentredText ||
+                c.kind == ControlKind::LeftText || c.kind == ControlKind::Icon) {
+                w->installEventFilter(this);
+            }
+            if (c.kind == ControlKind::GroupBox) groupBoxes_.insert(w, static_cast<int>(entries_.size()));
+            entryIndex_.insert(w, static_cast<int>(entries_.size()));
+            entries_.push_back(entry);
+        }
         const bool focusable = c.kind != ControlKind::CentredText && c.kind != ControlKind::LeftText &&
                                c.kind != ControlKind::GroupBox && c.kind != ControlKind::Icon &&
                                c.kind != ControlKind::VScrollArrows &&
@@ -234,30 +264,144 @@ void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
             editArrows_.insert(e, ArrowLink{next.id, next.kind == ControlKind::VScrollArrows});
         }
     }
-    // A group box's mnemonic moves the focus to the first control after it,
-    // as in the classic dialogs (the controls are not the box's children here).
-    for (std::size_t i = 0; i < t.controls.size(); ++i) {
-        if (t.controls[i].kind != ControlKind::GroupBox) continue;
-        QWidget* box = nullptr;
-        for (QObject* child : children()) {
-            auto* g = qobject_cast<QGroupBox*>(child);
-            if (g && g->title() == QString::fromStdString(t.controls[i].text)) box = g;
-        }
-        if (!box) continue;
-        for (std::size_t j = i + 1; j < t.controls.size(); ++j) {
-            QWidget* target = controls_.value(t.controls[j].id);
-            if (target && target->focusPolicy() != Qt::NoFocus &&
-                t.controls[j].kind != ControlKind::VScrollArrows &&
-                t.controls[j].kind != ControlKind::HScrollArrows) {
-                groupTargets_.insert(box, target);
-                box->installEventFilter(this);
-                break;
-            }
-        }
-    }
     resize(du.x(t.width), du.y(t.height));
     origin_ = QPoint(du.x(t.x), du.y(t.y));
     if (firstFocus) firstFocus->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TemplateDialog::entryFocus(int index) const {
+    // A radio group is entered at its checked button.
+    const Entry& e = entries_[index];
+    if (e.group < 0) return e.widget;
+    QWidget* first = nullptr;
+    for (const Entry& m : entries_) {
+        if (m.group != e.group || !m.widget->isEnabled()) continue;
+        if (!first) first = m.widget;
+        if (auto* b = qobject_cast<QAbstractButton*>(m.widget); b && b->isChecked()) return b;
+    }
+    return first;
+}
+
+bool TemplateDialog::focusNextPrevChild(bool next) {
+    // Tab goes from tab stop to tab stop in template order; a radio group with
+    // a tab stop is one stop, entered at its checked button.
+    const int n = static_cast<int>(entries_.size());
+    if (n == 0) return QDialog::focusNextPrevChild(next);
+    const int current = entryIndex_.value(focusWidget(), -1);
+    const int currentGroup = current >= 0 ? entries_[current].group : -1;
+    QVector<bool> groupHasStop(n, false);
+    for (const Entry& e : entries_) {
+        if (e.group >= 0 && e.tabStop) groupHasStop[e.group] = true;
+    }
+    int i = current < 0 ? (next ? -1 : n) : current;
+    for (int step = 0; step < n; ++step) {
+        i = ((next ? i + 1 : i - 1) % n + n) % n;
+        const Entry& e = entries_[i];
+        if (!e.widget->isEnabled() || !e.widget->isVisibleTo(this)) continue;
+        if (e.group >= 0) {
+            if (e.group == currentGroup || !groupHasStop[e.group]) continue;
+        } else if (!e.tabStop) {
+            continue;
+        }
+        if (QWidget* target = entryFocus(i)) {
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void TemplateDialog::focusFirstStop() {
+    const int current = entryIndex_.value(focusWidget(), -1);
+    if (current < 0) return;
+    if (QWidget* target = entryFocus(current); target && target != focusWidget()) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TemplateDialog::moveInRadioGroup(QAbstractButton* button, bool forward) {
+    // The arrows move the check within the group: the next button takes the
+    // focus and is pressed, as the procedure expects of a click.
+    const int at = entryIndex_.value(button, -1);
+    if (at < 0 || entries_[at].group < 0) return false;
+    const int group = entries_[at].group;
+    QVector<int> members;
+    for (int i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].group == group) members.push_back(i);
+    }
+    const int count = static_cast<int>(members.size());
+    const int pos = static_cast<int>(members.indexOf(at));
+    for (int step = 1; step < count; ++step) {
+        const int i = members[((forward ? pos + step : pos - step) % count + count) % count];
+        QWidget* w = entries_[i].widget;
+        if (!w->isEnabled()) continue;
+        w->setFocus(Qt::OtherFocusReason);
+        const int id = controls_.key(w, -1);
+        if (id >= 0) buttonPressed(id);
+        return true;
+    }
+    return true;  // a group of one: the focus stays
+}
+
+QWidget* TemplateDialog::mnemonicTarget(int boxIndex) const {
+    // The field the user types into in that box; else its radio group at the
+    // checked button; else the first control in it.
+    const QRect box = entries_[boxIndex].box;
+    int firstRadio = -1;
+    int firstControl = -1;
+    for (int i = boxIndex + 1; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        // A drop-down list's box holds its dropped list too: where it starts counts.
+        if (!box.contains(e.box.topLeft()) || !e.widget->isEnabled()) continue;
+        if (e.kind == ControlKind::Edit || e.kind == ControlKind::DropDownList) return e.widget;
+        if (e.kind == ControlKind::RadioButton && firstRadio < 0) firstRadio = i;
+        if (firstControl < 0 && e.widget->focusPolicy() != Qt::NoFocus &&
+            (e.kind == ControlKind::AutoCheckBox || e.kind == ControlKind::PushButton ||
+             e.kind == ControlKind::DefPushButton)) {
+            firstControl = i;
+        }
+    }
+    if (firstRadio >= 0) return entryFocus(firstRadio);
+    if (firstControl >= 0) return entries_[firstControl].widget;
+    return nullptr;
+}
+
+bool TemplateDialog::dragEvent(QEvent* event) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    const QPoint global = e->globalPosition().toPoint();
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (e->button() != Qt::LeftButton) return false;
+            // The window manager moves the window where it can (it keeps to
+            // its own rules of screen edges); elsewhere the dialog follows the
+            // pointer itself.
+            if (windowHandle() && windowHandle()->startSystemMove()) return true;
+            dragging_ = true;
+            dragOffset_ = global - pos();
+            return true;
+        case QEvent::MouseMove:
+            if (!dragging_) return false;
+            move(global - dragOffset_);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!dragging_ || e->button() != Qt::LeftButton) return false;
+            dragging_ = false;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TemplateDialog::mousePressEvent(QMouseEvent* event) {
+    if (!dragEvent(event)) QDialog::mousePressEvent(event);
+}
+
+void TemplateDialog::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragEvent(event)) QDialog::mouseMoveEvent(event);
+}
+
+void TemplateDialog::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragEvent(event)) QDialog::mouseReleaseEvent(event);
 }
 
 void TemplateDialog::showEvent(QShowEvent* event) {
@@ -267,7 +411,7 @@ void TemplateDialog::showEvent(QShowEvent* event) {
         if (auto* main = qobject_cast<QMainWindow*>(owner); main && main->centralWidget()) {
             client = main->centralWidget();
         }
-        move(client->mapToGlobal(origin_));
+        move(client->mapToGlobal(origin_ + shift_));
     }
     QDialog::showEvent(event);
 }
@@ -290,6 +434,9 @@ void TemplateDialog::paintEvent(QPaintEvent* event) {
 int TemplateDialog::run() {
     send(WM_INITDIALOG, 0, 0);
     if (ended_) return result_;
+    // The procedure has checked the radio buttons: a group that has the first
+    // focus has it at its checked button.
+    focusFirstStop();
     exec();
     return result_;
 }
@@ -341,14 +488,44 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress) {
+        auto* b = qobject_cast<QRadioButton*>(watched);
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const int key = k->key();
+        if (b && (k->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == 0 &&
+            (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
+             key == Qt::Key_Right)) {
+            return moveInRadioGroup(b, key == Qt::Key_Down || key == Qt::Key_Right);
+        }
+    }
     if (event->type() == QEvent::Shortcut) {
-        if (QWidget* target = groupTargets_.value(static_cast<QWidget*>(watched))) {
-            target->setFocus(Qt::ShortcutFocusReason);
+        auto* w = static_cast<QWidget*>(watched);
+        if (groupBoxes_.contains(w)) {
+            if (QWidget* target = mnemonicTarget(groupBoxes_.value(w))) {
+                target->setFocus(Qt::ShortcutFocusReason);
+            }
             return true;
         }
     }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+        event->type() == QEvent::MouseButtonRelease) {
+        auto* w = static_cast<QWidget*>(watched);
+        const int at = entryIndex_.value(w, -1);
+        if (at >= 0) {
+            const ControlKind kind = entries_[at].kind;
+            const bool bare = kind == ControlKind::GroupBox || kind == ControlKind::CentredText ||
+                              kind == ControlKind::LeftText || kind == ControlKind::Icon;
+            if (bare && dragEvent(event)) return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched)) commitEdit(e);
+        // Only a real move of the focus reads the field: a context menu or
+        // another window taking the keyboard for a while leaves it as typed.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (auto* e = qobject_cast<QLineEdit*>(watched);
+            e && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            commitEdit(e);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QVector>
 
 #include "platform/ui/dialogitems.h"
 #include "platform/ui/dialogtemplate.h"
@@ -49,12 +50,20 @@ public:
 
     QWidget* control(int id) const { return controls_.value(id); }
 
+    // Moves the dialog's place by this many pixels from the template's, for
+    // a dialog that must leave part of the owner's client area in view.
+    void setPlacementShift(const QPoint& shift) { shift_ = shift; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void send(int message, int id, int code);
@@ -62,17 +71,36 @@ private:
     void commitFocusedEdit();
     void buttonPressed(int id);
     void build(const DialogTemplate& t, const QPixmap& icon);
+    QWidget* entryFocus(int index) const;
+    void focusFirstStop();
+    bool moveInRadioGroup(QAbstractButton* button, bool forward);
+    QWidget* mnemonicTarget(int boxIndex) const;
+    bool dragEvent(QEvent* event);
+
+    // The controls in template order, with what keyboard navigation needs.
+    struct Entry {
+        QWidget* widget = nullptr;
+        ControlKind kind = ControlKind::LeftText;
+        bool tabStop = false;
+        int group = -1;  // radio buttons in an unbroken run share a group
+        QRect box;       // dialog units
+    };
+    QVector<Entry> entries_;
+    QHash<QWidget*, int> entryIndex_;
+    QHash<QWidget*, int> groupBoxes_;  // group box -> its entry index
 
     DialogProcedure procedure_;
     QHash<int, QWidget*> controls_;
     QHash<QLineEdit*, int> editIds_;
-    QHash<QWidget*, QWidget*> groupTargets_;
     struct ArrowLink {
         int scrollId = -1;
         bool vertical = true;
     };
     QHash<QLineEdit*, ArrowLink> editArrows_;
     QPoint origin_;
+    QPoint shift_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
     int result_ = IDCANCEL;
     bool ended_ = false;
     bool sending_ = false;

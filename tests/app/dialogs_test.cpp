@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/commandline.h"
+#include "app/desktop.h"
 #include "app/dialogs.h"
 #include "app/dialogtemplates.h"
 #include "kernel/calendar.h"
@@ -628,6 +630,40 @@ TEST_F(DialogTest, ProjectionButtons) {
     EXPECT_FALSE(d.checked(312));
 }
 
+// An instant given on the command line keeps its meaning when the start-up
+// View From then changes the place: local civil time unless --gmt, as the
+// renderer reads the same instant with the place given beside it.
+TEST_F(DialogTest, ACommandLineInstantKeepsItsTimeSystemThroughTheStartupViewFrom) {
+    for (const bool gmt : {false, true}) {
+        SCOPED_TRACE(gmt ? "--gmt" : "local");
+        std::vector<std::string> args = {"--date", "2026/12/12", "--time", "21:00:00"};
+        if (gmt) args.push_back("--gmt");
+        const CommandLine line = parseCommandLine(args);
+        ViewSettings start;
+        std::string error;
+        ASSERT_TRUE(buildViewSettings(line, app->cities, start, error)) << error;
+        prepareStartupInstant(start, line.instantGiven(), line.gmt);
+        dialogSettings = start;
+        Dialog d(VIEWFROMDLGPROC);
+        d.selectCity(3);  // Sydney
+        d.click(ui::IDOK);
+
+        args.insert(args.end(), {"--city", "Sydney"});
+        ViewSettings rendered;
+        ASSERT_TRUE(buildViewSettings(parseCommandLine(args), app->cities, rendered, error)) << error;
+        const DateTime& given = gmt ? dialogSettings.gmtInstant : dialogSettings.localInstant;
+        EXPECT_EQ(dayNumberFromDate(2026, 12, 12), given.dayNumber);
+        EXPECT_EQ(21 * 54000, given.timeOfDay.arcSeconds);
+        EXPECT_EQ(rendered.localInstant.dayNumber, dialogSettings.localInstant.dayNumber);
+        EXPECT_EQ(rendered.localInstant.timeOfDay.arcSeconds,
+                  dialogSettings.localInstant.timeOfDay.arcSeconds);
+        EXPECT_EQ(rendered.gmtInstant.dayNumber, dialogSettings.gmtInstant.dayNumber);
+        EXPECT_EQ(rendered.gmtInstant.timeOfDay.arcSeconds,
+                  dialogSettings.gmtInstant.timeOfDay.arcSeconds);
+        EXPECT_EQ(rendered.localSiderealTime.arcSeconds, dialogSettings.localSiderealTime.arcSeconds);
+    }
+}
+
 // ------------------------------------------------------------------ Brightness
 
 TEST_F(DialogTest, BrightnessOpensWithBothValues) {
@@ -849,16 +885,22 @@ TEST_F(DialogTest, BadInputInEveryEditField) {
     }
 }
 
-TEST_F(DialogTest, NonNumbersKeepTheBrightnessValues) {
+// A number too big for a double still says which limit it means; only a
+// text with no number in it keeps the old value.
+TEST_F(DialogTest, HugeBrightnessNumbersStopAtTheLimitNonNumbersKeepTheValue) {
     struct Case {
         int id;
         const char* typed;
         const char* shown;
     };
     const Case cases[] = {
-        {602, "nan", "3.50"},        {602, "inf", "3.50"},      {602, "-infinity", "3.50"},
+        {602, "nan", "3.50"},        {602, "inf", "5.00"},      {602, "-infinity", "-1.50"},
         {602, "1e308", "5.00"},      {602, "-1e308", "-1.50"},  {602, "-0", "0.00"},
+        {602, "1e999", "5.00"},      {602, "-1e999x", "-1.50"}, {602, "e999", "3.50"},
+        {602, "1e-999", "0.00"},     {602, "-nan", "3.50"},     {602, "stars", "3.50"},
         {606, "nan", "20.00%"},      {606, "1e308", "100.00%"}, {606, "-0", "0.00%"},
+        {606, "1e999", "100.00%"},   {606, "inf", "100.00%"},   {606, "-1e999", "0.00%"},
+        {606, "%", "20.00%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -932,7 +974,7 @@ TEST(DialogTemplates, TabStopsInTemplateOrder) {
     const std::map<std::string, std::vector<int>> expected = {
         {"ABOUTNOCTURO", {1}},
         {"VIEWFROM", {221, 204, 212, 1, 2}},
-        {"VIEWAT", {401, 414, 411, 415, 1, 2}},
+        {"VIEWAT", {401, 411, 415, 1, 2}},
         {"VIEWTOWARDS", {301, 305, 311, 1, 2}},
         {"BRIGHTNESS", {602, 606, 1, 2}},
         {"ANIMATE", {801, 1, 2}},

@@ -75,6 +75,46 @@ TEST(TextPanel, GreyPanelWithTwoBlackLinesCutAtItsEdges) {
     EXPECT_EQ(pixelAt(image, 69, 20 + 2 * lh - 1), kGrey);
 }
 
+// Every text a panel can show fits in it, at the pinned font's sizes, and a
+// font whose texts fit in 8 charWidths keeps the panels exactly that wide.
+TEST(TextPanel, WideEnoughForEveryTextItCanShow) {
+    const char* const texts[] = {
+        "149\xC2\xB0 54.0' W", "179\xC2\xB0 59.9' W", "180\xC2\xB0 0.0' E", "89\xC2\xB0 59.9' S",
+        "-32768/12/31", "-4712/1/1", "32767/12/28", "24:00:00", "23:59:58",
+    };
+    for (const int pixels : {9, 10, 12, 13, 15, 16, 20, 28}) {
+        QFont font = testing::testFont();
+        font.setPixelSize(pixels);
+        const FontUnits units = measureFontUnits(font);
+        AppState app;
+        app.charWidth = units.charWidth;
+        app.lineHeight = units.lineHeight;
+        app.panelWidth = measureTextPanelWidth(font);
+        const QFontMetrics fm(font);
+        int widest = 0;
+        for (const char* text : texts) {
+            const QString t = QString::fromUtf8(text);
+            widest = std::max(widest, fm.horizontalAdvance(t));
+            EXPECT_LE(fm.horizontalAdvance(t), textPanelWidth(app)) << text << " at " << pixels;
+            EXPECT_LE(fm.boundingRect(t).right() + 1, textPanelWidth(app)) << text << " at " << pixels;
+        }
+        EXPECT_GE(textPanelWidth(app), 8 * app.charWidth);
+        if (widest <= 8 * app.charWidth) {
+            EXPECT_EQ(textPanelWidth(app), 8 * app.charWidth) << pixels;
+        }
+        // The layout follows: the sky and its strip begin a charWidth past the panels.
+        app.drawnSettings.clientWidth = 800;
+        app.drawnSettings.clientHeight = 600;
+        app.drawnSettings.horizonProjection = 1;
+        layoutMainWindow(app);
+        EXPECT_EQ(app.placeTextRect.width, textPanelWidth(app));
+        EXPECT_EQ(app.timeTextRect.width, textPanelWidth(app));
+        EXPECT_EQ(app.headingRect.x, app.placeTextRect.x + app.placeTextRect.width + app.charWidth);
+        std::printf("font %d px: charWidth %d, 8 charWidths %d, widest text %d, panel %d\n", pixels,
+                    app.charWidth, 8 * app.charWidth, widest, textPanelWidth(app));
+    }
+}
+
 TEST(TextPanel, EmptyTextGivesABarePanel) {
     QImage image = filledImage(50, 50, kMarker);
     gdi::DeviceContext dc(&image);

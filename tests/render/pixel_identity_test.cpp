@@ -174,5 +174,29 @@ TEST_F(PixelIdentity, AReusedBackBufferGivesTheSamePictures) {
     }
 }
 
+// With the panels as wide as the font's widest panel text (as the window and
+// the renderer lay them out), a longitude of three-digit degrees shows whole:
+// the picture is pinned, and the panel's last columns hold no ink.
+TEST_F(PixelIdentity, PanelsAsWideAsTheirTextsArePinnedToo) {
+    const Scene anchorage = {"anchorage, bare", 61.2167, -149.9, -9, 2026, 12, 12, 21.0, 0, 1, 0, 0,
+                             1024, 700};
+    app.panelWidth = measureTextPanelWidth(font);
+    ASSERT_GT(app.panelWidth, 8 * app.charWidth);  // DejaVu Sans 12 px needs more than the least
+    const QImage image = paint(anchorage, nullptr);
+    const ChildRect place = app.placeTextRect;
+    EXPECT_EQ(place.width, app.panelWidth);
+    // The longitude line: ink up to near the end, none in the last two columns.
+    int lastInk = -1;
+    for (int x = place.x; x < place.x + place.width; ++x) {
+        for (int y = place.y + app.lineHeight; y < place.y + place.height; ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) < 64 && qGreen(p) < 64 && qBlue(p) < 64) lastInk = x;
+        }
+    }
+    EXPECT_GT(lastInk, place.x + place.width - 12);
+    EXPECT_LT(lastInk, place.x + place.width - 1);
+    EXPECT_EQ(imageDigest(image), 0x1e0e59cd62f64ab9ULL) << std::hex << imageDigest(image);
+}
+
 }  // namespace
 }  // namespace nocturo

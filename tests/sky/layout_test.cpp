@@ -99,4 +99,32 @@ TEST(Layout, LargestClientsDoNotOverflow) {
     EXPECT_EQ(huge.headingRect.x, 32767);
 }
 
+// Panels wider than 8 charWidths (a font whose texts need more) widen the
+// left column by the difference; the sky and its strip move over and the sky
+// gets narrower. A measured width within 8 charWidths changes nothing.
+TEST(Layout, WiderPanelsWidenTheLeftColumn) {
+    for (const std::int16_t horizon : {std::int16_t{1}, std::int16_t{0}}) {
+        AppState least = appSized(640, 480, horizon);
+        layoutMainWindow(least);
+        AppState within = appSized(640, 480, horizon);
+        within.panelWidth = 50;  // less than 8 * 7
+        layoutMainWindow(within);
+        EXPECT_EQ(within.skyCentreX, least.skyCentreX);
+        EXPECT_EQ(within.headingRect, least.headingRect);
+        EXPECT_EQ(within.placeTextRect, least.placeTextRect);
+
+        AppState wide = appSized(640, 480, horizon);
+        wide.panelWidth = 56 + 10;
+        layoutMainWindow(wide);
+        EXPECT_EQ(leftColumnWidth(wide), 70 + 10);
+        EXPECT_EQ(wide.placeTextRect, (ChildRect{7, 16, 66, 32}));
+        EXPECT_EQ(wide.timeTextRect, (ChildRect{7, 64, 66, 32}));
+        EXPECT_EQ(wide.headingRect.x, 80);
+        EXPECT_EQ(wide.headingRect.width, least.headingRect.width - 10);
+        EXPECT_EQ(wide.skyCentreX, 80 + (640 - 80 - 7) / 2);
+        EXPECT_EQ(wide.skyRadius, horizon ? (640 - 80 - 35) / 2 : 192);
+        EXPECT_EQ(wide.earthRect, least.earthRect);
+    }
+}
+
 }  // namespace

@@ -204,9 +204,11 @@ Topocentric topocentricPlace(double ra, double dec, double distanceKm, double la
 
 SunPlace sunForPhase(const PlanetRecord& earth, double terrestrialTime) {
     const std::int16_t epochYear = clampToInt16(truncToInt32(earth.epochYear));
-    const double days = terrestrialTime - dayNumberFromDate(epochYear, 1, 0);
     // The planets' Sun: the Earth's orbit turned by half a turn, one tropical
     // year per turn, first-order equation of the centre; here at the full instant.
+    // The elements were fitted to a whole day count against the Sun at 12 h, so
+    // the instant counts from half a day later.
+    const double days = terrestrialTime - dayNumberFromDate(epochYear, 1, 0) - 0.5;
     const double meanLongitude = earth.longitudeAtEpoch + kPi + days * kMeanMotionPerDay;
     const double meanAnomaly = meanLongitude - (earth.perihelionLongitude + kPi);
     const double e = earth.eccentricity;

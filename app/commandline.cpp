@@ -438,6 +438,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--zenith", &CommandLine::zenith},
         {"--no-stars", &CommandLine::noStars},
         {"--no-planets", &CommandLine::noPlanets},
+        {"--no-moon", &CommandLine::noMoon},
         {"--planet-names", &CommandLine::planetNames},
     };
 
@@ -552,6 +553,7 @@ bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSett
     if (line.percentBright) s.percentBright = *line.percentBright;
     s.showStars = line.noStars ? 0 : 1;
     s.showPlanets = line.noPlanets ? 0 : 1;
+    s.showMoon = line.noMoon ? 0 : 1;
     s.showPlanetNames = line.planetNames ? 1 : 0;
     s.showConstellationNames = line.constellations == ConstellationLabels::Names ? 1 : 0;
     s.showConstellationCodes = line.constellations == ConstellationLabels::Codes ? 1 : 0;
@@ -573,7 +575,7 @@ std::string commandLineUsage() {
            "\n"
            "Output:\n"
            "  --render FILE.png        write the picture of the window's client area\n"
-           "  --positions FILE.csv     write every drawn star, planet and label\n"
+           "  --positions FILE.csv     write every drawn star, planet, Moon and label\n"
            "  --size WxH               client size in pixels, each 1..4000 (default 800x600)\n"
            "Place:\n"
            "  --city NAME              a city of cities.dat (any case); sets its place and zone\n"
@@ -593,6 +595,8 @@ std::string commandLineUsage() {
            "  --bright PERCENT         share of bright stars drawn large, 0..100 (default 20)\n"
            "  --no-stars               do not draw the stars\n"
            "  --no-planets             do not draw the Sun and the planets\n"
+           "  --no-moon                do not draw the Moon (and leave its columns out of\n"
+           "                           --positions)\n"
            "  --planet-names           write the names of the Sun and the planets\n"
            "  --constellations names|codes\n"
            "                           write the constellations' names or codes\n"

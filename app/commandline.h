@@ -57,6 +57,7 @@ struct CommandLine {
     std::optional<double> percentBright;
     bool noStars = false;
     bool noPlanets = false;
+    bool noMoon = false;
     bool planetNames = false;
     ConstellationLabels constellations = ConstellationLabels::None;
     bool altitudeLines = false;

@@ -32,6 +32,7 @@ constexpr int kSwitchCommands[] = {
     kCmdStars,          kCmdPlanets,        kCmdPlanetNames,          kCmdConstellationNames,
     kCmdConstellationCodes, kCmdAltitudeLines, kCmdAzimuthLines,     kCmdDeclinationLines,
     kCmdRightAscensionLines, kCmdEcliptic,   kCmdCelestialLongitudeLines,
+    kCmdMoon,
 };
 
 constexpr DialogCommand kDialogCommands[] = {
@@ -57,9 +58,7 @@ std::vector<MenuBarItem> mainMenu(const ViewSettings& s) {
     objects.text = "&Objects";
     objects.entries.push_back(switchEntry(kCmdStars, "S&tars", s));
     objects.entries.push_back(switchEntry(kCmdPlanets, "&Planets / Sun", s));
-    MenuEntry moon = entry(kCmdMoon, "&Moon (Disabled)");
-    moon.greyed = true;
-    objects.entries.push_back(moon);
+    objects.entries.push_back(switchEntry(kCmdMoon, "&Moon", s));
     bar.push_back(objects);
 
     MenuBarItem view;
@@ -100,6 +99,7 @@ std::int16_t* switchFlag(ViewSettings& s, int command) {
     switch (command) {
         case kCmdStars: return &s.showStars;
         case kCmdPlanets: return &s.showPlanets;
+        case kCmdMoon: return &s.showMoon;
         case kCmdPlanetNames: return &s.showPlanetNames;
         case kCmdConstellationNames: return &s.showConstellationNames;
         case kCmdConstellationCodes: return &s.showConstellationCodes;

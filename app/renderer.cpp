@@ -42,13 +42,16 @@ std::string degrees(float radians) {
     return buffer;
 }
 
+// With the Moon on, every row carries its two columns, empty but for the Moon.
+const char* moonColumns(const ViewSettings& s) { return s.showMoon != 0 ? ",," : ""; }
+
 void addObjectRow(std::string& csv, const char* kind, int index, const std::string& name,
-                  const StarRecord& record) {
+                  const StarRecord& record, const char* tail) {
     char row[160];
-    std::snprintf(row, sizeof row, "%s,%d,%s,%.2f,%s,%s,%d,%d\n", kind, index,
+    std::snprintf(row, sizeof row, "%s,%d,%s,%.2f,%s,%s,%d,%d%s\n", kind, index,
                   csvField(name).c_str(), static_cast<double>(record.magnitude),
                   degrees(record.altitude).c_str(), degrees(record.azimuth).c_str(),
-                  static_cast<int>(record.screenX), static_cast<int>(record.screenY));
+                  static_cast<int>(record.screenX), static_cast<int>(record.screenY), tail);
     csv += row;
 }
 
@@ -106,7 +109,9 @@ std::string formatPositions(const AppState& app) {
                   s.horizonProjection != 0 ? "horizon" : "zenith", s.gmtInstant.dayNumber,
                   formatTimeOfDay(s.gmtInstant.timeOfDay).c_str());
     csv += header;
-    csv += "kind,index,name,magnitude,altitude_deg,azimuth_deg,x,y\n";
+    csv += "kind,index,name,magnitude,altitude_deg,azimuth_deg,x,y";
+    csv += s.showMoon != 0 ? ",illuminated,distance_km\n" : "\n";
+    const char* tail = moonColumns(s);
 
     const int stars = std::min<int>(app.visibleStarCount, static_cast<int>(app.starBlock.size()));
     for (int i = 0; i < stars; ++i) {
@@ -116,21 +121,30 @@ std::string formatPositions(const AppState& app) {
         const char* code = c >= 0 && c < kConstellationCount
                                ? app.constellations[static_cast<std::size_t>(c)].code
                                : "";
-        addObjectRow(csv, "star", i, code, star);
+        addObjectRow(csv, "star", i, code, star, tail);
     }
     if (s.showPlanets != 0) {
         for (int i = 0; i < kPlanetCount; ++i) {
             const PlanetRecord& body = app.planets[static_cast<std::size_t>(i)];
             if (body.stage != 0) continue;
-            addObjectRow(csv, "planet", i, planetLabel(app.planets, i), body);
+            addObjectRow(csv, "planet", i, planetLabel(app.planets, i), body, tail);
         }
+    }
+    if (s.showMoon != 0 && app.moon.stage == 0) {
+        const MoonRecord& moon = app.moon;
+        char row[160];
+        std::snprintf(row, sizeof row, "moon,0,Moon,,%s,%s,%d,%d,%.4f,%.1f\n",
+                      degrees(moon.altitude).c_str(), degrees(moon.azimuth).c_str(),
+                      static_cast<int>(moon.screenX), static_cast<int>(moon.screenY),
+                      moon.illuminated, moon.distanceKm);
+        csv += row;
     }
     for (int i = 0; i < kConstellationCount; ++i) {
         const ConstellationEntry& entry = app.constellations[static_cast<std::size_t>(i)];
         if (entry.labelCount <= 0) continue;
         char row[96];
-        std::snprintf(row, sizeof row, "label,%d,%s,,,,%d,%d\n", i, csvField(entry.code).c_str(),
-                      static_cast<int>(entry.labelX), static_cast<int>(entry.labelY));
+        std::snprintf(row, sizeof row, "label,%d,%s,,,,%d,%d%s\n", i, csvField(entry.code).c_str(),
+                      static_cast<int>(entry.labelX), static_cast<int>(entry.labelY), tail);
         csv += row;
     }
     return csv;

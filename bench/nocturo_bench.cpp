@@ -19,6 +19,7 @@
 #include "render/skypainter.h"
 #include "sky/animation.h"
 #include "sky/driver.h"
+#include "sky/moon.h"
 
 namespace {
 
@@ -97,6 +98,26 @@ void BM_FullRecompute(benchmark::State& state) {
         static_cast<double>(app->counters.starSteps[LevelPrecession]) / state.iterations());
 }
 BENCHMARK(BM_FullRecompute)->Unit(benchmark::kMicrosecond);
+
+// The Moon's own step: place, phase, topocentric shift, altitude and azimuth
+// (level 4) and the projection with the lit limb (level 3), an hour apart.
+void BM_MoonStep(benchmark::State& state) {
+    auto app = makeApp(true);
+    ViewSettings s = app->drawnSettings;
+    const ViewSettings base = s;
+    const std::int16_t scale = app->skyRadius;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        s.localInstant = base.localInstant;
+        if (flip) setHours(s.localInstant, s.localInstant.timeOfDay.arcSeconds / 54000.0 + 1.0);
+        deriveFromLocalInstant(s);
+        computeMoonPosition(app->moon, app->planets[kSunRecord], s, LevelHorizontal, scale);
+        computeMoonPosition(app->moon, app->planets[kSunRecord], s, LevelProjection, scale);
+        benchmark::DoNotOptimize(app->moon);
+    }
+}
+BENCHMARK(BM_MoonStep)->Unit(benchmark::kMicrosecond);
 
 // Levels 3 to 0: only the view direction changes.
 void BM_ViewDirection(benchmark::State& state) {

@@ -141,6 +141,7 @@ void options(FuzzedDataProvider& in, ViewSettings& s) {
     s.showEcliptic = flag(in);
     s.showCelestialLongitudeLines = flag(in);
     s.animationMode = in.ConsumeIntegralInRange<std::int16_t>(801, 804);
+    s.showMoon = in.ConsumeBool() ? 0 : 1;  // on when the input has run out
 }
 
 void compute(AppState& app, const char* when) {

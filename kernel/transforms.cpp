@@ -122,9 +122,12 @@ AnglePair equatorialToEcliptic(const AnglePair& equatorial) {
 }
 
 AnglePair eclipticToEquatorial(const AnglePair& ecliptic) {
+    return eclipticToEquatorial(ecliptic, Obliquity);
+}
+
+AnglePair eclipticToEquatorial(const AnglePair& ecliptic, const Angle& e) {
     const Angle& b = ecliptic.first;
     const Angle& l = ecliptic.second;
-    const Angle& e = Obliquity;
     AnglePair result;
     if (isNorthPole(b)) {
         result.first = Angle90 - e;

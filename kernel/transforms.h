@@ -17,5 +17,7 @@ AnglePair horizontalToEquatorial(const AnglePair& horizontal, const Angle& latit
                                  const Angle& localSiderealTime);
 AnglePair equatorialToEcliptic(const AnglePair& equatorial);
 AnglePair eclipticToEquatorial(const AnglePair& ecliptic);
+// The same with the obliquity of a given date instead of the program's fixed one.
+AnglePair eclipticToEquatorial(const AnglePair& ecliptic, const Angle& obliquity);
 
 }  // namespace nocturo

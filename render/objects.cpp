@@ -1,5 +1,6 @@
 #include "render/objects.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -89,6 +90,36 @@ void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
             if (label == nullptr) continue;
             dc.textOut(x, y - 6, label, boundedLength(label, kPlanetNameSize));
         }
+    }
+}
+
+void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings& settings) {
+    if (settings.showMoon == 0 || moon.stage != 0) return;
+    const std::int32_t cx = moon.screenX;
+    const std::int32_t cy = moon.screenY;
+    // Pixel centres within half a pixel beyond the radius make a round 15-pixel disc.
+    const double edge = kMoonRadius + 0.5;
+    const double lx = std::isfinite(moon.limbX) ? moon.limbX : 0.0;
+    const double ly = std::isfinite(moon.limbY) ? moon.limbY : -1.0;
+    double k = moon.illuminated;
+    if (!(k >= 0.0)) k = 0.0;
+    if (k > 1.0) k = 1.0;
+    // Across a chord of half-width w, lit from the sunward limb back to the
+    // terminator at (1 - 2k) w: the lit share of the disc is then k.
+    const double terminator = 1.0 - 2.0 * k;
+    for (int dy = -kMoonRadius; dy <= kMoonRadius; ++dy) {
+        for (int dx = -kMoonRadius; dx <= kMoonRadius; ++dx) {
+            if (dx * dx + dy * dy > edge * edge) continue;
+            const double along = dx * lx + dy * ly;
+            const double across = -dx * ly + dy * lx;
+            const double halfWidth = std::sqrt(std::fmax(0.0, edge * edge - across * across));
+            const bool lit = k > 0.0 && along >= terminator * halfWidth;
+            dc.setPixel(cx + dx, cy + dy, lit ? kMoonLit : kMoonDark);
+        }
+    }
+    if (settings.showPlanetNames != 0) {
+        dc.setTextColor(kPlanetRed);
+        dc.textOut(cx, cy - kMoonRadius - 2, "Moon", 4);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "catalog/planets.h"
 #include "catalog/stars.h"
 #include "platform/gdi/gdi.h"
+#include "sky/moon.h"
 #include "sky/settings.h"
 
 namespace nocturo {
@@ -50,5 +51,17 @@ void drawConstellationLabels(gdi::DeviceContext& dc, const ConstellationTable& t
 // above the picture. Nothing at all with planets off.
 void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
                  const ViewSettings& settings, const SkyBitmaps& bitmaps);
+
+// The Moon's disc.
+inline constexpr int kMoonRadius = 7;  // pixels each side of the centre: 15 across
+inline constexpr gdi::Colour kMoonLit = gdi::rgb(240, 240, 220);
+inline constexpr gdi::Colour kMoonDark = gdi::rgb(72, 72, 72);
+
+// The Moon as a disc 15 pixels across centred on its record's screen point,
+// lit on the side of limbX/limbY as far as the illuminated fraction reaches
+// (the terminator a half-ellipse), dark grey elsewhere; with planet names on,
+// "Moon" in red standing two pixels above the disc. Nothing with the Moon off
+// or when its stage is not 0.
+void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings& settings);
 
 }  // namespace nocturo

@@ -119,6 +119,8 @@ void composeSky(AppState& app, gdi::DeviceContext& windowDc, const SkyBitmaps& b
     drawStarBatch(mem, stars, counts.large, kStarLarge);
     drawStarBatch(mem, stars + counts.large, counts.medium, kStarMedium);
     drawStarBatch(mem, stars + counts.large + counts.medium, counts.small, kStarSmall);
+    // Last, so that the Moon hides the stars and planets behind it.
+    drawMoon(mem, app.moon, s);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "catalog/constellations.h"
 #include "catalog/planets.h"
 #include "catalog/stars.h"
+#include "sky/moon.h"
 #include "sky/settings.h"
 
 namespace nocturo {
@@ -49,6 +50,7 @@ struct AppState {
     ViewSettings currentSettings;
     std::vector<StarRecord> starBlock;  // the whole star catalogue, kStarCount records
     PlanetTable planets{};
+    MoonRecord moon;
     std::int16_t recomputeLevel = LevelPrecession;
     std::int16_t charWidth = 7;
     std::int16_t lineHeight = 16;

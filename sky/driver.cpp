@@ -2,6 +2,7 @@
 
 #include "sky/animation.h"
 #include "sky/layout.h"
+#include "sky/moon.h"
 #include "sky/planetpositions.h"
 #include "sky/stages.h"
 
@@ -87,6 +88,14 @@ void compareSettings(AppState& app, SliceReport& report) {
         }
         app.skyDirty = 1;
     }
+    if (cur.showMoon != drawn.showMoon) {
+        if (cur.showMoon == 1) {
+            app.recomputeLevel = LevelPrecession;
+        } else {
+            raiseTo(app, LevelRepaint);
+        }
+        app.skyDirty = 1;
+    }
     if (cur.showStars != drawn.showStars || cur.limitingMagnitude != drawn.limitingMagnitude) {
         drawn.showStars = cur.showStars;
         drawn.limitingMagnitude = cur.limitingMagnitude;
@@ -149,6 +158,7 @@ SliceReport runSlice(AppState& app, bool animate) {
         }
         if (app.recomputeLevel == level) {
             computePlanetPositions(app.planets, drawn, level, scale);
+            computeMoonPosition(app.moon, app.planets[kSunRecord], drawn, level, scale);
             app.counters.planetSlices[level] += 1;
             report.invalidateEarth = true;
             app.recomputeLevel = static_cast<std::int16_t>(level - 1);

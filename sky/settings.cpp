@@ -29,6 +29,7 @@ bool sameSettings(const ViewSettings& a, const ViewSettings& b) {
            a.horizonProjection == b.horizonProjection && a.clientWidth == b.clientWidth &&
            a.clientHeight == b.clientHeight && a.gmtPrimary == b.gmtPrimary &&
            a.showStars == b.showStars && a.showPlanets == b.showPlanets &&
+           a.showMoon == b.showMoon &&
            a.limitingMagnitude == b.limitingMagnitude && a.percentBright == b.percentBright &&
            a.timeShownAsGmt == b.timeShownAsGmt && a.showPlanetNames == b.showPlanetNames &&
            a.showConstellationNames == b.showConstellationNames &&

@@ -33,6 +33,7 @@ struct ViewSettings {
     std::int16_t gmtPrimary = 0;
     std::int16_t showStars = 1;
     std::int16_t showPlanets = 1;
+    std::int16_t showMoon = 1;
     double limitingMagnitude = 3.5;
     double percentBright = 20.0;
     std::int16_t timeShownAsGmt = 0;

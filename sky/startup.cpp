@@ -31,6 +31,7 @@ void setStartupSettings(ViewSettings& s) {
     s.limitingMagnitude = 3.5;
     s.percentBright = 20.0;
     s.showPlanets = 1;
+    s.showMoon = 1;
     s.showStars = 1;
     s.horizonProjection = 1;
 

@@ -225,13 +225,14 @@ TEST_F(CommandLineTest, ViewAndOptionFlags) {
     const ViewSettings s =
         build({"--towards", "180 0", "--zenith", "--magnitude", "4.5", "--bright", "50",
                "--no-stars", "--no-planets", "--planet-names", "--constellations", "codes",
-               "--lines", "altitude,ecliptic,right-ascension"});
+               "--lines", "altitude,ecliptic,right-ascension", "--no-moon"});
     EXPECT_EQ(s.viewAzimuth.arcSeconds, 180 * kDegree);
     EXPECT_EQ(s.horizonProjection, 0);
     EXPECT_EQ(s.limitingMagnitude, 4.5);
     EXPECT_EQ(s.percentBright, 50.0);
     EXPECT_EQ(s.showStars, 0);
     EXPECT_EQ(s.showPlanets, 0);
+    EXPECT_EQ(s.showMoon, 0);
     EXPECT_EQ(s.showPlanetNames, 1);
     EXPECT_EQ(s.showConstellationCodes, 1);
     EXPECT_EQ(s.showConstellationNames, 0);
@@ -245,6 +246,7 @@ TEST_F(CommandLineTest, ViewAndOptionFlags) {
 
     const ViewSettings all = build({"--constellations=names", "--lines=altitude,azimuth,"
                                     "declination,right-ascension,ecliptic,longitude"});
+    EXPECT_EQ(all.showMoon, 1);  // on unless asked otherwise
     EXPECT_EQ(all.showConstellationNames, 1);
     EXPECT_EQ(all.showConstellationCodes, 0);
     EXPECT_EQ(all.showAzimuthLines + all.showDeclinationLines + all.showCelestialLongitudeLines +
@@ -286,7 +288,7 @@ TEST_F(CommandLineTest, HelpAndVersionWinOverEverything) {
     for (const char* flag :
          {"--render", "--positions", "--size", "--city", "--latitude", "--longitude", "--zone",
           "--date", "--time", "--gmt", "--daylight-saving", "--towards", "--zenith", "--magnitude",
-          "--bright", "--no-stars", "--no-planets", "--planet-names", "--constellations",
+          "--bright", "--no-stars", "--no-planets", "--no-moon", "--planet-names", "--constellations",
           "--lines", "--help", "--version"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
@@ -306,6 +308,7 @@ TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
         {{"--render"}, {"--render", "needs a value"}},
         {{"--render", ""}, {"--render"}},
         {{"--gmt=1"}, {"--gmt", "takes no value"}},
+        {{"--no-moon=yes"}, {"--no-moon", "takes no value"}},
         {{"--date", "abc"}, {"--date", "\"abc\""}},
         {{"--date", "2000/1/"}, {"--date", "2000/1/"}},
         {{"--date", "2000/1/1 12:00"}, {"--date"}},

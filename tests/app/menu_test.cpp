@@ -114,6 +114,7 @@ TEST_F(MenuTest, MenuDataInOrder) {
     ViewSettings s;
     s.showEcliptic = 1;
     s.showPlanets = 0;
+    s.showMoon = 1;
     const std::vector<MenuBarItem> bar = mainMenu(s);
     ASSERT_EQ(4u, bar.size());
     EXPECT_EQ("&Objects", bar[0].text);
@@ -136,14 +137,15 @@ TEST_F(MenuTest, MenuDataInOrder) {
     EXPECT_EQ((std::vector<int>{22, 26, 28, 32, 34, 36, 38, 71, 72, 73, -1, 74, 75, -1, 76, 77,
                                 -1, 78, 79}),
               commands);
-    EXPECT_EQ("&Moon (Disabled)", texts[2]);
+    EXPECT_EQ("&Moon", texts[2]);
     EXPECT_EQ("&Upto Brightness...", texts[6]);
     EXPECT_EQ("&Declination Lines (with Equator)", texts[14]);
     EXPECT_EQ("Celestial L&ongitude Lines", texts[18]);
 
     const MenuEntry& moon = bar[0].entries[2];
-    EXPECT_TRUE(moon.greyed);
-    EXPECT_FALSE(moon.isSwitch);
+    EXPECT_FALSE(moon.greyed);
+    EXPECT_TRUE(moon.isSwitch);
+    EXPECT_TRUE(moon.checked);
     EXPECT_TRUE(bar[0].entries[0].checked);   // stars
     EXPECT_FALSE(bar[0].entries[1].checked);  // planets, off here
     EXPECT_TRUE(bar[2].entries[10].checked);  // ecliptic
@@ -152,7 +154,7 @@ TEST_F(MenuTest, MenuDataInOrder) {
 }
 
 TEST_F(MenuTest, SwitchesFlipAndSetTheirChecks) {
-    const int switches[] = {22, 26, 71, 74, 75, 76, 77, 78, 79};
+    const int switches[] = {22, 26, 28, 71, 74, 75, 76, 77, 78, 79};
     for (const int command : switches) {
         SCOPED_TRACE(command);
         std::int16_t* flag = switchFlag(app->currentSettings, command);
@@ -190,9 +192,9 @@ TEST_F(MenuTest, ConstellationNamesAndCodesExcludeEachOther) {
     EXPECT_FALSE(shell.checks[73]);
 }
 
-TEST_F(MenuTest, UnknownAndGreyedCommandsDoNothing) {
+TEST_F(MenuTest, UnknownCommandsDoNothing) {
     const ViewSettings before = app->currentSettings;
-    for (const int command : {28, 10, 0, 33, 81, -1}) {
+    for (const int command : {10, 0, 33, 81, -1}) {
         EXPECT_EQ(-1, handleMenuCommand(*app, command, shell)) << command;
     }
     EXPECT_TRUE(sameSettings(before, app->currentSettings));
@@ -215,8 +217,10 @@ TEST_F(MenuTest, SetMenuChecksFollowsEverySwitch) {
     s.showStars = 0;
     s.showConstellationCodes = 1;
     s.showCelestialLongitudeLines = 1;
+    s.showMoon = 0;
     setMenuChecks(s, shell);
-    EXPECT_EQ(11u, shell.checks.size());
+    EXPECT_EQ(12u, shell.checks.size());
+    EXPECT_FALSE(shell.checks[28]);
     EXPECT_FALSE(shell.checks[22]);
     EXPECT_TRUE(shell.checks[26]);
     EXPECT_TRUE(shell.checks[73]);

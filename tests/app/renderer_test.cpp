@@ -22,6 +22,8 @@
 #include "kernel/calendar.h"
 #include "platform/gdi/gdi.h"
 #include "render/client.h"
+#include "render/objects.h"
+#include "sky/layout.h"
 
 namespace nocturo {
 namespace {
@@ -208,7 +210,7 @@ TEST_F(RendererTest, WinterMidnightAtToronto) {
     const RunResult r =
         render({"--render", path("sky.png"), "--positions", path("sky.csv"), "--size", "640x480",
                 "--city", "toronto", "--date", "2024/1/15", "--time", "0:00:00",
-                "--constellations", "codes"});
+                "--constellations", "codes", "--no-moon"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
 
@@ -293,7 +295,7 @@ TEST_F(RendererTest, ZenithPositionsOnlyAndTheSunByDay) {
     if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     const RunResult r = render({"--positions=" + path("day.csv"), "--zenith", "--latitude", "0",
                           "--longitude", "0", "--gmt", "--date", "2024/3/20", "--time", "12:00:00",
-                          "--planet-names", "--size", "300x200"});
+                          "--planet-names", "--size", "300x200", "--no-moon"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(fs::exists(path("sky.png")));
     const std::vector<std::string> lines = readLines(path("day.csv"));
@@ -315,6 +317,79 @@ TEST_F(RendererTest, ZenithPositionsOnlyAndTheSunByDay) {
         }
     }
     EXPECT_TRUE(sun);
+}
+
+// The Moon on adds its row and two columns and nothing else: every other row is
+// the Moon-off row with two empty fields, and the picture differs only on the
+// disc and its name.
+TEST_F(RendererTest, TheMoonAddsItsRowAndColumnsOnly) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    const Args common = {"--city", "toronto", "--date", "2024/1/18", "--time", "19:00:00",
+                         "--towards", "200 0", "--planet-names", "--constellations", "codes",
+                         "--size", "640x480"};
+    Args on = common;
+    on.insert(on.end(), {"--positions", path("on.csv"), "--render", path("on.png")});
+    Args off = common;
+    off.insert(off.end(), {"--positions", path("off.csv"), "--render", path("off.png"), "--no-moon"});
+    ASSERT_EQ(render(on).code, 0);
+    ASSERT_EQ(render(off).code, 0);
+
+    const std::vector<std::string> withMoon = readLines(path("on.csv"));
+    const std::vector<std::string> without = readLines(path("off.csv"));
+    ASSERT_EQ(withMoon.size(), without.size() + 1);
+    EXPECT_EQ(withMoon[0], without[0]);
+    EXPECT_EQ(withMoon[1], without[1] + ",illuminated,distance_km");
+    std::size_t k = 2;
+    std::vector<std::string> moonFields;
+    for (std::size_t i = 2; i < withMoon.size(); ++i) {
+        if (withMoon[i].rfind("moon,", 0) == 0) {
+            moonFields = splitCsv(withMoon[i]);
+            continue;
+        }
+        ASSERT_LT(k, without.size());
+        EXPECT_EQ(withMoon[i], without[k] + ",,");
+        ++k;
+    }
+    // A waxing Moon past first quarter, in the south-west in the evening.
+    ASSERT_EQ(moonFields.size(), 10u);
+    EXPECT_EQ(moonFields[1], "0");
+    EXPECT_EQ(moonFields[2], "Moon");
+    EXPECT_TRUE(moonFields[3].empty());
+    EXPECT_GT(std::stod(moonFields[4]), 20.0);
+    EXPECT_NEAR(std::stod(moonFields[5]), 200.0, 40.0);
+    EXPECT_GT(std::stod(moonFields[8]), 0.5);
+    EXPECT_LT(std::stod(moonFields[8]), 0.8);
+    EXPECT_GT(std::stod(moonFields[9]), 356000.0);
+    EXPECT_LT(std::stod(moonFields[9]), 407000.0);
+
+    QImage a(QString::fromStdString(path("on.png")));
+    QImage b(QString::fromStdString(path("off.png")));
+    ASSERT_EQ(a.size(), b.size());
+    const FontUnits units = measureFontUnits(skyFont());
+    // The sky's centre on the client: the first x past the panels, and the horizon line.
+    AppState layout;
+    layout.charWidth = units.charWidth;
+    layout.lineHeight = units.lineHeight;
+    layout.drawnSettings.clientWidth = 640;
+    layout.drawnSettings.clientHeight = 480;
+    layout.drawnSettings.horizonProjection = 1;
+    layoutMainWindow(layout);
+    const int mx = layout.skyCentreX + std::stoi(moonFields[6]);
+    const int my = layout.skyCentreY + std::stoi(moonFields[7]);
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y)) continue;
+            ++changed;
+            // On the disc, or on the name above it.
+            const bool disc = std::abs(x - mx) <= kMoonRadius && std::abs(y - my) <= kMoonRadius;
+            const bool name = std::abs(x - mx) <= 30 && y < my - kMoonRadius && y >= my - 40;
+            EXPECT_TRUE(disc || name) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changed, 100);
+    const QRgb centreColour = a.pixel(mx, my) & 0xFFFFFFu;
+    EXPECT_TRUE(centreColour == kMoonLit || centreColour == kMoonDark);
 }
 
 TEST_F(RendererTest, SameSettingsGiveTheSamePicture) {

@@ -1,5 +1,7 @@
 #include "render/objects.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -222,6 +224,95 @@ TEST(Planets, BuiltInPicturesAreFoundByTheRecordsNames) {
     PlanetTable odd = namedPlanets();
     std::strcpy(odd[0].name, "Vulcan");
     EXPECT_TRUE(loadSkyBitmaps(odd).planets[0].isNull());
+}
+
+MoonRecord moonAt(std::int16_t x, std::int16_t y, double illuminated, double limbX, double limbY) {
+    MoonRecord m;
+    m.stage = 0;
+    m.screenX = x;
+    m.screenY = y;
+    m.illuminated = illuminated;
+    m.limbX = limbX;
+    m.limbY = limbY;
+    return m;
+}
+
+// The disc is 15 pixels across whatever the phase; the lit share follows the
+// illuminated fraction and lies on the side the limb points to.
+TEST(Moon, DiscLitOnTheSunwardSideAsFarAsThePhaseReaches) {
+    struct Case {
+        double k, limbX, limbY;
+        int litMin, litMax;  // lit pixels of the disc
+        int sideX, sideY;    // a pixel that must be lit (when k > 0)
+    };
+    const Case cases[] = {
+        {0.0, 1.0, 0.0, 0, 0, 0, 0},          // new: all dark grey
+        {1.0, 1.0, 0.0, 177, 177, 0, 0},      // full: all lit
+        {0.5, 1.0, 0.0, 80, 97, 6, 0},        // first quarter lit to the right
+        {0.5, -1.0, 0.0, 80, 97, -6, 0},      // last quarter to the left
+        {0.5, 0.0, -1.0, 80, 97, 0, -6},      // lit side up
+        {0.15, 0.6, 0.8, 15, 45, 4, 5},       // crescent towards lower right
+        {0.85, -0.8, 0.6, 135, 165, -5, 3},   // gibbous towards lower left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.k << " " << c.limbX << "," << c.limbY);
+        SkyCanvas canvas;
+        ViewSettings s;
+        drawMoon(canvas.dc, moonAt(1, -3, c.k, c.limbX, c.limbY), s);
+        const auto lit = canvas.pixelsOf(kMoonLit);
+        const auto dark = canvas.pixelsOf(kMoonDark);
+        EXPECT_EQ(lit.size() + dark.size(), 177u);  // a round 15-pixel disc
+        EXPECT_GE(static_cast<int>(lit.size()), c.litMin);
+        EXPECT_LE(static_cast<int>(lit.size()), c.litMax);
+        int minX = 99, maxX = -99, minY = 99, maxY = -99;
+        for (const auto& set : {lit, dark}) {
+            for (const auto& [x, y] : set) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        EXPECT_EQ(minX, 1 - 7);
+        EXPECT_EQ(maxX, 1 + 7);
+        EXPECT_EQ(minY, -3 - 7);
+        EXPECT_EQ(maxY, -3 + 7);
+        if (c.k > 0.0) {
+            EXPECT_EQ(canvas.at(1 + c.sideX, -3 + c.sideY), kMoonLit);
+            EXPECT_EQ(canvas.at(1 - c.sideX, -3 - c.sideY), c.k >= 1.0 ? kMoonLit : kMoonDark);
+        }
+        EXPECT_TRUE(callsNamed(canvas.trace, "textOut").empty());  // names off
+    }
+}
+
+TEST(Moon, NameAboveTheDiscOnlyWithPlanetNamesAndNothingWhenOffOrOutOfView) {
+    {
+        SkyCanvas canvas;
+        ViewSettings s;
+        s.showPlanetNames = 1;
+        drawMoon(canvas.dc, moonAt(2, 5, 0.5, 1.0, 0.0), s);
+        const auto texts = callsNamed(canvas.trace, "textOut");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, "Moon");
+        EXPECT_EQ(texts[0].args, (std::vector<std::int32_t>{2, 5 - 9}));
+        EXPECT_EQ(texts[0].colour, gdi::rgb(255, 0, 0));
+    }
+    for (const int variant : {0, 1, 2}) {
+        SkyCanvas canvas;
+        ViewSettings s;
+        s.showPlanetNames = 1;
+        MoonRecord m = moonAt(0, 0, 0.5, 1.0, 0.0);
+        if (variant == 0) s.showMoon = 0;
+        if (variant == 1) m.stage = 3;  // behind the viewer
+        if (variant == 2) m.stage = 4;  // below the horizon
+        drawMoon(canvas.dc, m, s);
+        EXPECT_TRUE(canvas.trace.empty()) << variant;
+    }
+    // A direction that is not a number still gives a whole disc.
+    SkyCanvas canvas;
+    ViewSettings s;
+    drawMoon(canvas.dc, moonAt(0, 0, std::nan(""), std::nan(""), 0.0), s);
+    EXPECT_EQ(canvas.pixelsOf(kMoonDark).size(), 177u);
 }
 
 TEST(ConstellationLabels, CodesOrNamesInYellowAtTheLabelPoint) {

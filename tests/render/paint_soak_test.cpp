@@ -69,6 +69,7 @@ TEST(PaintSoak, RandomSettingsPaintOnlyWhereTheyShould) {
     Lcg rng(4000);
     long starsSeen = 0;
     long backgroundPixels = 0;
+    long moonsSeen = 0;
 
     for (int i = 0; i < kSettings; ++i) {
         ViewSettings& s = app->currentSettings;
@@ -119,10 +120,41 @@ TEST(PaintSoak, RandomSettingsPaintOnlyWhereTheyShould) {
                                        &app->headingRect}) {
                 covered = covered || inRect(*r, x, y, 2);
             }
+            // The Moon is drawn over the stars.
+            const bool moonDrawn = app->drawnSettings.showMoon != 0 && app->moon.stage == 0;
+            if (moonDrawn && std::abs(star.screenX - app->moon.screenX) <= kMoonRadius + 1 &&
+                std::abs(star.screenY - app->moon.screenY) <= kMoonRadius + 1) {
+                continue;
+            }
+            // ... and so is its name above it.
+            if (moonDrawn && app->drawnSettings.showPlanetNames != 0 &&
+                std::abs(star.screenX - app->moon.screenX) <= 40 &&
+                star.screenY < app->moon.screenY &&
+                star.screenY >= app->moon.screenY - kMoonRadius - 4 - app->lineHeight) {
+                continue;
+            }
             if (covered) continue;
             ASSERT_EQ(pixelAt(image, x, y), kWhite)
                 << "settings " << i << ": star " << k << " not drawn at " << x << "," << y;
             ++starsSeen;
+        }
+
+        // The Moon, when drawn in the clear, shows its lit or dark grey face at its centre.
+        if (app->drawnSettings.showMoon != 0 && app->moon.stage == 0) {
+            const int x = app->skyCentreX + app->moon.screenX;
+            const int y = app->skyCentreY + app->moon.screenY;
+            bool clear = x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+                         skycheck::insideView(*app, app->moon.screenX, app->moon.screenY, -3.0);
+            for (const ChildRect* r : {&app->placeTextRect, &app->timeTextRect, &app->earthRect,
+                                       &app->headingRect}) {
+                clear = clear && !inRect(*r, x, y, 2);
+            }
+            if (clear) {
+                const gdi::Colour centre = pixelAt(image, x, y);
+                ASSERT_TRUE(centre == kMoonLit || centre == kMoonDark)
+                    << "settings " << i << ": no Moon at " << x << "," << y;
+                ++moonsSeen;
+            }
         }
 
         // Outside the view and the child windows only the background shows:
@@ -138,9 +170,10 @@ TEST(PaintSoak, RandomSettingsPaintOnlyWhereTheyShould) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("paint soak: %d settings painted, %ld drawn stars and %ld background pixels "
-                "checked, %.1f s\n",
-                kSettings, starsSeen, backgroundPixels, seconds);
+    std::printf("paint soak: %d settings painted, %ld drawn stars, %ld Moons and %ld background "
+                "pixels checked, %.1f s\n",
+                kSettings, starsSeen, moonsSeen, backgroundPixels, seconds);
+    EXPECT_GT(moonsSeen, 100);
 }
 
 }  // namespace

@@ -200,6 +200,44 @@ TEST_F(Driver, PlanetsOnRunsTheirSlicesOffOnlyRepaints) {
     EXPECT_NE(std::memcmp(&before, &app.planets, sizeof before), 0);
 }
 
+TEST_F(Driver, MoonOnRunsItsSlicesOffOnlyRepaints) {
+    ASSERT_EQ(app.drawnSettings.showMoon, 1);
+    ASSERT_LE(app.moon.stage, 4);  // computed at start-up
+    app.currentSettings.showMoon = 0;
+    Settled run = settle(app);
+    expectPlanetSlices(run, 0, 0, 0, 0);
+    EXPECT_EQ(run.work.labelPasses, 0);
+    EXPECT_EQ(run.work.repaints, 1);
+
+    // While off, a new instant leaves the Moon as it was.
+    const MoonRecord before = app.moon;
+    setLocalInstant(app.currentSettings, 2024, 7, 2, 3.0);
+    settle(app);
+    EXPECT_EQ(std::memcmp(&before, &app.moon, sizeof before), 0);
+
+    app.currentSettings.showMoon = 1;
+    run = settle(app);
+    expectStarWork(run, 0, 0, 0, 0);
+    expectPlanetSlices(run, 1, 1, 1, 1);
+    EXPECT_EQ(run.work.labelPasses, 1);
+    EXPECT_EQ(run.work.repaints, 1);
+    EXPECT_NE(app.moon.raOfDate, before.raOfDate);
+    EXPECT_NE(app.moon.illuminated, before.illuminated);
+}
+
+TEST_F(Driver, AnHourMovesTheMoonAgainstTheStarsADayChangesItsPhase) {
+    const MoonRecord start = app.moon;
+    setLocalInstant(app.currentSettings, 2024, 6, 15, 22.25);  // one hour on
+    settle(app);
+    // About half a degree an hour eastwards, whatever the parallax does.
+    const double hour = app.moon.raOfDate - start.raOfDate;
+    EXPECT_GT(hour, 0.3 * skytest::kDeg);
+    EXPECT_LT(hour, 0.9 * skytest::kDeg);
+    setLocalInstant(app.currentSettings, 2024, 6, 16, 21.25);  // one civil day on
+    settle(app);
+    EXPECT_GT(std::fabs(app.moon.illuminated - start.illuminated), 0.02);
+}
+
 TEST_F(Driver, LimitingMagnitudeComputesOnlyNewlyIncludedStars) {
     app.currentSettings.limitingMagnitude = 4.5;
     Settled run = settle(app);
@@ -379,6 +417,14 @@ void expectSameAsFresh(AppState& app) {
                                 << int(b.stage) << ", screen " << a.screenX << "," << a.screenY
                                 << " and " << b.screenX << "," << b.screenY;
     }
+    if (app.drawnSettings.showMoon != 0) {
+        ASSERT_TRUE(same(app.moon, fresh.moon)) << "moon";
+        ASSERT_EQ(app.moon.illuminated, fresh.moon.illuminated);
+        if (app.moon.stage == 0) {
+            ASSERT_EQ(app.moon.limbX, fresh.moon.limbX);
+            ASSERT_EQ(app.moon.limbY, fresh.moon.limbY);
+        }
+    }
     if (app.drawnSettings.showPlanets != 0) {
         for (int i = 0; i < kPlanetCount; ++i) {
             const auto k = static_cast<std::size_t>(i);
@@ -412,6 +458,9 @@ TEST_F(Driver, IncrementalRecomputationMatchesAFreshOne) {
         [&] { s.showPlanets = 0; },
         [&] { s.clientWidth = 900; s.clientHeight = 700; },
         [&] { s.showPlanets = 1; },
+        [&] { s.showMoon = 0; },
+        [&] { setLocalInstant(s, 2024, 9, 14, 20.0); },
+        [&] { s.showMoon = 1; },
         [&] { s.location.second.setArcSeconds(139 * 3600.0); deriveFromLocalInstant(s); },
         [&] { s.location.first = Angle90; deriveDeclinationCutoff(s); },
         [&] { s.horizonProjection = 1; s.viewAzimuth.setArcSeconds(10.0); },

@@ -205,6 +205,17 @@ inline std::string checkFinishedSky(const AppState& app) {
             if (!e.empty()) return e;
         }
     }
+    if (s.showMoon != 0) {
+        std::string e = checkRecord(app, app.moon, "moon", 0, false);
+        if (!e.empty()) return e;
+        if (!(app.moon.illuminated >= 0.0 && app.moon.illuminated <= 1.0)) {
+            return "moon: illuminated fraction out of range";
+        }
+        if (app.moon.stage == 0 &&
+            !(std::fabs(std::hypot(app.moon.limbX, app.moon.limbY) - 1.0) < 1e-9)) {
+            return "moon: lit limb without a direction";
+        }
+    }
 
     // Labels: at the centroid of their drawn stars, and so inside the view.
     const bool labels = s.showConstellationNames != 0 || s.showConstellationCodes != 0;
@@ -280,6 +291,16 @@ inline std::string compareSkies(const AppState& a, const AppState& b) {
                 (p.stage == 0 && (p.screenX != q.screenX || p.screenY != q.screenY))) {
                 return where("planet", i) + "drawn differently";
             }
+        }
+    }
+    if (a.drawnSettings.showMoon != 0) {
+        const MoonRecord& p = a.moon;
+        const MoonRecord& q = b.moon;
+        if ((p.stage == 0) != (q.stage == 0) ||
+            (p.stage == 0 && (p.screenX != q.screenX || p.screenY != q.screenY ||
+                              p.illuminated != q.illuminated || p.limbX != q.limbX ||
+                              p.limbY != q.limbY))) {
+            return "moon drawn differently";
         }
     }
     for (std::size_t k = 0; k < a.constellations.size(); ++k) {

@@ -136,6 +136,7 @@ inline void randomOptions(ViewSettings& s, Lcg& rng) {
     s.showDeclinationLines = flag(rng);
     s.showEcliptic = flag(rng);
     s.showCelestialLongitudeLines = flag(rng);
+    s.showMoon = rng.next() % 4 == 0 ? 0 : 1;
 }
 
 // One change as a user makes it: a menu switch, one dialog, a resize.

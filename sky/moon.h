@@ -1,0 +1,80 @@
+// The Moon: its place from ERFA's lunar theory at the full instant, the shift
+// for the observer's place on the Earth, and its phase from the program's Sun.
+#pragma once
+
+#include <cstdint>
+
+#include "catalog/planets.h"
+#include "catalog/stars.h"
+#include "sky/settings.h"
+
+namespace nocturo {
+
+// The Moon passes through the star steps like a planet; beside them it keeps
+// what the picture and the positions list need of its phase.
+struct MoonRecord : StarRecord {
+    double illuminated = 0.0;      // lit fraction of the disc, 0..1
+    double brightLimbAngle = 0.0;  // position angle of the bright limb: radians from north through east
+    double distanceKm = 0.0;       // from the centre of the Earth
+    double sunRightAscension = 0.0;  // the Sun the phase was taken from, mean equinox of date
+    double sunDeclination = 0.0;
+    // Unit vector on the screen (x right, y down) from the disc's centre towards
+    // the Sun as it stands in the projection; set when the Moon is in view.
+    double limbX = 1.0;
+    double limbY = 0.0;
+};
+
+// Terrestrial minus universal time in seconds for a decimal year: the
+// Espenak-Meeus polynomials, and their long-term parabola outside 500 BC to AD 2150.
+double deltaTSeconds(double year);
+
+// The decimal year of a Julian date.
+double decimalYear(double julianDate);
+
+struct MoonGeocentric {
+    double eclipticLongitude = 0.0;  // radians, mean ecliptic and equinox of date
+    double eclipticLatitude = 0.0;   // radians
+    double distanceKm = 0.0;
+    double obliquity = 0.0;          // mean obliquity of date, radians
+    double rightAscension = 0.0;     // radians [0, 2 pi), mean equator and equinox of date
+    double declination = 0.0;        // radians, signed
+    double terrestrialTime = 0.0;    // Julian date (TT) the place belongs to
+};
+
+// The Moon's place seen from the centre of the Earth at a Greenwich instant.
+// Total: an instant that is not finite is taken as J2000.
+MoonGeocentric geocentricMoon(const DateTime& gmt);
+
+// Right ascension and declination (radians) seen from a place on the Earth's
+// ellipsoid at the given geodetic latitude and local sidereal time.
+struct Topocentric {
+    double rightAscension = 0.0;
+    double declination = 0.0;
+};
+Topocentric topocentricPlace(double rightAscension, double declination, double distanceKm,
+                             double latitude, double localSiderealTime);
+
+// The Sun from the program's elements (the Earth's record of planets.dat) at a
+// Julian date (TT): ecliptic longitude of date (radians) and distance (AU).
+struct SunPlace {
+    double longitude = 0.0;
+    double distanceAu = 1.0;
+};
+SunPlace sunForPhase(const PlanetRecord& earthElements, double terrestrialTime);
+
+struct MoonPhase {
+    double illuminated = 0.0;      // 0..1
+    double brightLimbAngle = 0.0;  // radians [0, 2 pi), from north through east
+};
+// From the Moon's and the Sun's geocentric places (ecliptic and equatorial).
+MoonPhase moonPhase(const MoonGeocentric& moon, const SunPlace& sun, double sunRightAscension,
+                    double sunDeclination);
+
+// The Moon's step at a level of the driver, beside the planets: level 4
+// computes place and phase and carries the record through the never-rises
+// test and altitude and azimuth; level 3 projects it and turns the lit limb.
+// Nothing with the Moon off.
+void computeMoonPosition(MoonRecord& moon, const PlanetRecord& earthElements,
+                         const ViewSettings& s, int level, std::int16_t scale);
+
+}  // namespace nocturo

@@ -1,5 +1,7 @@
 #include "app/timelapse.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -489,6 +491,67 @@ TEST_F(TimelapseTest, AWriteFailingPartWayLeavesNoFile) {
     EXPECT_NE(p.err.find("cannot write " + path("d2/sky.png")), std::string::npos) << p.err;
     EXPECT_EQ(files(), std::set<std::string>{"d1"});
     EXPECT_TRUE(fs::is_empty(dir_ / "d1"));
+}
+
+// The retrograde loop of Mars around its opposition of February 2027, seen
+// in a sidereal-day time-lapse (the stars stand still, so Mars's hour angle
+// changes only by its own motion): its right ascension turns back and forward
+// again within a few days of the stations tools/mars_opposition.py finds
+// with ERFA's planetary theory.
+TEST_F(TimelapseTest, MarsTurnsAtTheStationsOfItsRetrogradeLoop) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    std::map<std::string, double> truth;  // event -> day number (0 h of the date)
+    for (const std::string& line : readLines(fs::path(NOCTURO_TEST_FIXTURES) / "mars_2027.txt")) {
+        char name[40];
+        int y = 0, m = 0, d = 0, hh = 0, mm = 0;
+        if (std::sscanf(line.c_str(), "%39s %d-%d-%d %d:%d", name, &y, &m, &d, &hh, &mm) == 6) {
+            truth[name] = dayNumberFromDate(static_cast<std::int16_t>(y), static_cast<std::int16_t>(m),
+                                            static_cast<std::int16_t>(d)) +
+                          (hh * 60 + mm) / 1440.0;
+        }
+    }
+    ASSERT_EQ(truth.size(), 3u);
+
+    const double latitude = (43.0 + 39.0 / 60.0) * M_PI / 180.0;
+    const RunResult r = render({"--latitude", "43 39 N", "--longitude", "79 23 W", "--zenith",
+                                "--date", "2026/12/15", "--time", "5:23:00", "--animate",
+                                "sidereal-day", "--frames", "140", "--positions", path("mars.csv")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Frames f = readFrames(path("mars.csv"));
+    ASSERT_EQ(f.rows.size(), 140u);
+    std::vector<double> hourAngle, when;
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        for (const std::string& row : f.rows[i]) {
+            if (row.rfind("planet,3,Mars,", 0) != 0) continue;
+            double mag = 0, alt = 0, az = 0;
+            ASSERT_EQ(std::sscanf(row.c_str() + 14, "%lf,%lf,%lf", &mag, &alt, &az), 3) << row;
+            const double h = alt * M_PI / 180.0;
+            const double a = az * M_PI / 180.0;
+            hourAngle.push_back(std::atan2(-std::cos(h) * std::sin(a),
+                                           std::cos(latitude) * std::sin(h) -
+                                               std::sin(latitude) * std::cos(h) * std::cos(a)));
+            when.push_back(instantSeconds(f.instants[i]) / 86400.0);
+        }
+    }
+    ASSERT_EQ(hourAngle.size(), 140u) << "Mars stays above the horizon";
+    // Right ascension = sidereal time (the same every frame) - hour angle.
+    // A station is where the right ascension is greatest or least within a
+    // week either side: near it Mars barely moves, and a day's rounding
+    // could turn a single step back.
+    std::vector<std::pair<std::string, double>> stations;
+    const std::size_t week = 7;
+    for (std::size_t i = week; i + week < hourAngle.size(); ++i) {
+        const auto first = hourAngle.begin() + static_cast<std::ptrdiff_t>(i - week);
+        const auto last = hourAngle.begin() + static_cast<std::ptrdiff_t>(i + week + 1);
+        if (hourAngle[i] == *std::min_element(first, last)) stations.emplace_back("station_retrograde", when[i]);
+        if (hourAngle[i] == *std::max_element(first, last)) stations.emplace_back("station_prograde", when[i]);
+    }
+    ASSERT_EQ(stations.size(), 2u);
+    for (const auto& [name, day] : stations) {
+        ASSERT_EQ(truth.count(name), 1u) << name;
+        EXPECT_NEAR(day, truth[name], 3.0) << name;
+    }
+    EXPECT_EQ(stations[0].first, "station_retrograde");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/timelapse.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -154,6 +155,12 @@ std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps) {
 }
 
 int runTimelapse(AppState& app, const CommandLine& line, const QFont& font, std::ostream& err) {
+    // A file-size limit reached part-way must fail the write, not end the
+    // program before it can remove what it had begun.
+    struct FileSizeSignal {
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ~FileSizeSignal() { std::signal(SIGXFSZ, previous); }
+    } fileSizeSignal;
     const auto failed = [&err](const std::string& message) {
         err << "nocturo: " << message << "\n";
         return kExitBadInput;

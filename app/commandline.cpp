@@ -652,7 +652,7 @@ std::string commandLineUsage() {
            "Time-lapse (with --render FILE.gif or a PNG series, and/or --positions):\n"
            "  --animate hour|sidereal-day|civil-day\n"
            "                           step the instant as the window's animation does\n"
-           "  --frames N               pictures to write, 1..100000 (the first: the settings)\n"
+           "  --frames N               frames to write, 1..100000 (the first: the settings)\n"
            "  --frame-ms D             GIF frame delay in milliseconds, 10..65535 (default\n"
            "                           100; stored in hundredths of a second)\n"
            "  --render NAME-%04d.png   a PNG series: one %d (optionally %0Nd) for the frame\n"

@@ -189,6 +189,23 @@ TEST(FramePatternTest, RefusesEverythingButOneNumber) {
     }
 }
 
+TEST(TimeLapseFlagsTest, ReadAndListed) {
+    const CommandLine line =
+        parseCommandLine({"--animate=sidereal-day", "--frames", "365", "--frame-ms=250", "--render", "a.gif"});
+    ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
+    EXPECT_EQ(line.animationMode, kAnimateBySiderealDay);
+    EXPECT_EQ(line.frames, 365);
+    EXPECT_EQ(line.frameMs, 250);
+    EXPECT_EQ(parseCommandLine({"--animate", "hour", "--frames", "100000"}).frames, 100000);
+    EXPECT_EQ(parseCommandLine({"--animate", "civil-day", "--frames", "1"}).animationMode, kAnimateByCivilDay);
+    const CommandLine none = parseCommandLine({"--render", "a.png"});
+    EXPECT_EQ(none.animationMode, 0) << "one picture unless asked";
+    const std::string usage = commandLineUsage();
+    for (const char* flag : {"--animate", "--frames", "--frame-ms", "%04d.png"}) {
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    }
+}
+
 // ------------------------------------------------------------ the GIF encoder
 
 // A frame of 300 shades and a few solid colours: the solid ones stay exact,

@@ -432,6 +432,50 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
              return true;
          }},
     };
+    const auto wholeNumber = [](const std::string& v, long lo, long hi) -> std::optional<int> {
+        const char* p = v.c_str();
+        skipBlanks(p);
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return std::nullopt;
+        long n = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p))) {
+            if (n <= hi) n = n * 10 + (*p - '0');
+            ++p;
+        }
+        if (!atEnd(p) || n < lo || n > hi) return std::nullopt;
+        return static_cast<int>(n);
+    };
+    const std::map<std::string, Handler> timeLapse = {
+        {"--animate",
+         [&](const std::string& flag, const std::string& v) {
+             if (v == "hour") {
+                 line.animationMode = kAnimateByHour;
+             } else if (v == "sidereal-day") {
+                 line.animationMode = kAnimateBySiderealDay;
+             } else if (v == "civil-day") {
+                 line.animationMode = kAnimateByCivilDay;
+             } else {
+                 return badValue(flag, v, "expected hour, sidereal-day or civil-day");
+             }
+             return true;
+         }},
+        {"--frames",
+         [&](const std::string& flag, const std::string& v) {
+             const std::optional<int> n = wholeNumber(v, 1, kMaxFrames);
+             if (!n) return badValue(flag, v, "expected a frame count, 1.." + std::to_string(kMaxFrames));
+             line.frames = *n;
+             return true;
+         }},
+        {"--frame-ms",
+         [&](const std::string& flag, const std::string& v) {
+             line.frameMs = wholeNumber(v, kMinFrameMs, kMaxFrameMs);
+             if (!line.frameMs) {
+                 return badValue(flag, v,
+                                 "expected milliseconds per frame, " + std::to_string(kMinFrameMs) +
+                                     ".." + std::to_string(kMaxFrameMs));
+             }
+             return true;
+         }},
+    };
     const std::map<std::string, bool CommandLine::*> switches = {
         {"--gmt", &CommandLine::gmt},
         {"--daylight-saving", &CommandLine::daylightSaving},
@@ -465,8 +509,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.*(sw->second) = true;
             continue;
         }
-        const auto handler = withValue.find(flag);
-        if (handler == withValue.end()) {
+        const Handler* handler = nullptr;
+        if (const auto h = withValue.find(flag); h != withValue.end()) handler = &h->second;
+        if (const auto h = timeLapse.find(flag); h != timeLapse.end()) handler = &h->second;
+        if (handler == nullptr) {
             fail("unknown flag " + quoted(flag) + " (see --help)");
             return line;
         }
@@ -477,11 +523,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             }
             value = args[++i];
         }
-        if (!handler->second(flag, *value)) return line;
+        if (!(*handler)(flag, *value)) return line;
     }
 
     if (line.city && (line.latitude || line.longitude)) {
         fail("--city cannot be combined with --latitude or --longitude");
+    } else if (line.animationMode != 0 && line.frames == 0) {
+        fail("--animate needs --frames N");
+    } else if (line.animationMode == 0 && (line.frames != 0 || line.frameMs)) {
+        fail(std::string(line.frames != 0 ? "--frames" : "--frame-ms") +
+             " needs --animate hour|sidereal-day|civil-day");
     }
     return line;
 }
@@ -602,6 +653,16 @@ std::string commandLineUsage() {
            "                           write the constellations' names or codes\n"
            "  --lines LIST             comma list of altitude, azimuth, declination,\n"
            "                           right-ascension, ecliptic, longitude\n"
+           "Time-lapse (with --render FILE.gif or a PNG series, and/or --positions):\n"
+           "  --animate hour|sidereal-day|civil-day\n"
+           "                           step the instant as the window's animation does\n"
+           "  --frames N               frames to write, 1..100000 (the first: the settings)\n"
+           "  --frame-ms D             GIF frame delay in milliseconds, 10..65535 (default\n"
+           "                           100; stored in hundredths of a second)\n"
+           "  --render NAME-%04d.png   a PNG series: one %d (optionally %0Nd) for the frame\n"
+           "                           number from 1, %% for a percent sign\n"
+           "  --positions FILE.csv     with --animate: every frame's rows, preceded by the\n"
+           "                           columns frame and gmt (Greenwich \"Y/M/D H:MM:SS\")\n"
            "Other:\n"
            "  --help                   print this text\n"
            "  --version                print the version\n"

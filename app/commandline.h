@@ -23,6 +23,13 @@ inline constexpr int kDefaultRenderWidth = 800;
 inline constexpr int kDefaultRenderHeight = 600;
 inline constexpr int kMaxRenderSide = 4000;
 
+// Time-lapse: frames of one run, and the frame delay in milliseconds (a GIF
+// keeps it in hundredths of a second, in 16 bits).
+inline constexpr int kMaxFrames = 100000;
+inline constexpr int kMinFrameMs = 10;
+inline constexpr int kMaxFrameMs = 65535;
+inline constexpr int kDefaultFrameMs = 100;
+
 enum class CommandLineAction { Run, Help, Version, Error };
 
 enum class ConstellationLabels { None, Names, Codes };
@@ -66,6 +73,11 @@ struct CommandLine {
     bool rightAscensionLines = false;
     bool ecliptic = false;
     bool celestialLongitudeLines = false;
+
+    // Time-lapse: an animation mode (kAnimateByHour ...) or 0 for one picture.
+    std::int16_t animationMode = 0;
+    int frames = 0;
+    std::optional<int> frameMs;
 
     // The desktop program skips its start-up dialogs for what is given here.
     bool placeGiven() const { return city || latitude || longitude; }

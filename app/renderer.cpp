@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "app/dataload.h"
+#include "app/timelapse.h"
 #include "app/version.h"
 #include "kernel/textforms.h"
 #include "platform/gdi/gdi.h"
@@ -96,7 +97,7 @@ void adoptSettings(AppState& app, const ViewSettings& settings) {
 }
 
 bool isRendererRun(const CommandLine& line) {
-    return line.action != CommandLineAction::Run || line.wantsOutput();
+    return line.action != CommandLineAction::Run || line.wantsOutput() || line.animationMode != 0;
 }
 
 std::string formatPositions(const AppState& app) {
@@ -173,6 +174,10 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "nocturo: nothing to write: give --render FILE.png or --positions FILE.csv\n";
         return kExitBadInput;
     }
+    if (std::string error; line.animationMode != 0 && !checkTimelapseOutputs(line, error)) {
+        err << "nocturo: " << error << "\n";
+        return kExitBadInput;
+    }
     gdi::ensureGuiApplication();
 
     // The application record is large; keep it off the stack.
@@ -200,6 +205,7 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
     adoptSettings(*app, settings);
     app->currentSettings.clientWidth = settings.clientWidth;
     app->currentSettings.clientHeight = settings.clientHeight;
+    if (line.animationMode != 0) return runTimelapse(*app, line, font, err);
 
     // The window paints the Earth indicator after every slice; the label pass
     // names the globe of the observer's longitude, and the picture settles

@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <gif_lib.h>
 
 #include <QFont>
 #include <QImage>
 
+#include "app/framepattern.h"
+#include "app/gifwriter.h"
 #include "catalog/cities.h"
 #include "catalog/planets.h"
 #include "catalog/stars.h"
@@ -163,6 +167,76 @@ void paint(AppState& app, ShellTexts& texts, const char* when) {
     }
 }
 
+// ---- time-lapse: a few animation steps into the GIF writer, and a frame
+// name pattern. The decoded GIF must hold every frame, each inside the
+// picture, and every step must move the instant on.
+struct GifBytes {
+    std::vector<std::uint8_t> bytes;
+    std::size_t read = 0;
+};
+
+int readGifBytes(GifFileType* gif, GifByteType* out, int count) {
+    auto* in = static_cast<GifBytes*>(gif->UserData);
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), in->bytes.size() - in->read);
+    std::copy_n(in->bytes.data() + in->read, n, out);
+    in->read += n;
+    return static_cast<int>(n);
+}
+
+void timeLapse(FuzzedDataProvider& in, AppState& app, ShellTexts& texts) {
+    const World& w = world();
+    const std::string name = in.ConsumeRandomLengthString(40);
+    FramePattern pattern;
+    std::string why;
+    if (parseFramePattern(name, pattern, why)) {
+        frameFileName(pattern, in.ConsumeIntegralInRange<long>(1, 100000));
+    } else if (why.empty()) {
+        fault("a refused frame pattern without a reason: " + name);
+    }
+
+    app.currentSettings.animationMode = in.ConsumeIntegralInRange<std::int16_t>(801, 803);
+    const int frames = in.ConsumeIntegralInRange<int>(1, 4);
+    QImage image(160, 120, QImage::Format_RGB32);
+    GifBytes out;
+    GifEncoder encoder(160, 120, in.ConsumeIntegralInRange<int>(10, 65535), {0x000000, 0xFFFFFF},
+                       [&out](const std::uint8_t* b, std::size_t n) {
+                           out.bytes.insert(out.bytes.end(), b, b + n);
+                           return true;
+                       });
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (frame > 1) {
+            const DateTime before = app.currentSettings.localInstant;
+            runRecomputeSlice(app);  // idle: the step
+            const DateTime& after = app.currentSettings.localInstant;
+            if (before.dayNumber == after.dayNumber &&
+                before.timeOfDay.arcSeconds == after.timeOfDay.arcSeconds) {
+                fault("an animation step kept the instant");
+            }
+        }
+        compute(app, "in the time-lapse");
+        std::int16_t earthCounter = 0;
+        renderClientArea(app, image, texts, w.bitmaps, earthCounter, w.font);
+        if (!encoder.addFrame(reinterpret_cast<const std::uint32_t*>(image.constBits()),
+                              static_cast<std::size_t>(image.bytesPerLine()))) {
+            fault("the GIF writer refused a frame: " + encoder.error());
+        }
+    }
+    if (!encoder.finish()) fault("the GIF writer did not finish: " + encoder.error());
+    int code = 0;
+    GifFileType* gif = DGifOpen(&out, readGifBytes, &code);
+    if (gif == nullptr) fault("the GIF does not open");
+    const bool whole = DGifSlurp(gif) == GIF_OK;
+    const int count = gif->ImageCount;
+    bool inside = true;
+    for (int i = 0; i < count; ++i) {
+        const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
+        inside = inside && d.Left >= 0 && d.Top >= 0 && d.Width >= 1 && d.Height >= 1 &&
+                 d.Left + d.Width <= 160 && d.Top + d.Height <= 120;
+    }
+    DGifCloseFile(gif, &code);
+    if (!whole || count != frames || !inside) fault("the GIF does not decode to its frames");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -203,5 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compute(*fresh, "from scratch");
     const std::string different = skycheck::compareSkies(*app, *fresh);
     if (!different.empty()) fault("changed and fresh skies differ: " + different);
+
+    if (in.ConsumeBool()) timeLapse(in, *app, texts);
     return 0;
 }

@@ -370,6 +370,7 @@ TEST_F(RendererTest, TheMoonAddsItsRowAndColumnsOnly) {
     AppState layout;
     layout.charWidth = units.charWidth;
     layout.lineHeight = units.lineHeight;
+    layout.panelWidth = measureTextPanelWidth(skyFont());
     layout.drawnSettings.clientWidth = 640;
     layout.drawnSettings.clientHeight = 480;
     layout.drawnSettings.horizonProjection = 1;

@@ -51,7 +51,7 @@ all_flags=$("$prog" --help | sed -n 's/^  \(--[a-z0-9-]*\).*/\1/p' | sort)
 [ "$(printf '%s\n' "$all_flags" | wc -l)" -ge 20 ] || { echo "too few flags in --help" >&2; exit 1; }
 expect "$all_flags" "$prog" ""
 expect "$(lines --city)" "$prog" --ci
-expect "$(lines --no-planets --no-stars)" "$prog" --no-
+expect "$(lines --no-moon --no-planets --no-stars)" "$prog" --no-
 # After a switch, flags again; after a flag that takes a free value, nothing.
 expect "$(lines --latitude --lines --longitude)" "$prog" --zenith --l
 expect "" "$prog" --magnitude ""
@@ -64,6 +64,8 @@ expect "$(lines names)" "$prog" --constellations = n
 expect "$(lines altitude azimuth)" "$prog" --lines a
 expect "$(lines altitude,ecliptic)" "$prog" --lines altitude,ec
 expect "$(lines altitude,declination,right-ascension)" "$prog" --lines altitude,declination,r
+expect "$(lines civil-day hour sidereal-day)" "$prog" --animate ""
+expect "$(lines sidereal-day)" "$prog" --animate s
 
 # Cities: exact case first, then any case; names with blanks and a quote.
 expect "$(lines Toronto)" "$prog" --city Tor

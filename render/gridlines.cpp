@@ -50,14 +50,15 @@ void drawArcInSky(gdi::DeviceContext& dc, double x, double y, double r, double s
     const double centreDistance = std::hypot(x, y);
     const double gap = centreDistance - r;  // signed distance of the circle from the centre
     if (!(std::fabs(gap) < reach) || !(centreDistance > 0.0)) return;  // misses the sky
-    // Half the angle (seen from the circle's centre) of the arc inside the
-    // disc: 1 - cos(theta) = (reach^2 - gap^2) / (2 dC r), written so that
-    // nothing cancels when dC and r are both huge.
-    const double half = std::sqrt((reach * reach - gap * gap) / (4.0 * centreDistance * r));
-    const double theta = 2.0 * std::asin(std::min(1.0, half));
+    // theta, half the angle (seen from the circle's centre) of the arc inside
+    // the disc, from 1 - cos(theta) = (reach^2 - gap^2) / (2 dC r), written as
+    // sin(theta / 2) so that nothing cancels when dC and r are both huge.
+    const double sinHalf = std::sqrt((reach * reach - gap * gap) / (4.0 * centreDistance * r));
+    const double theta = 2.0 * std::asin(std::min(1.0, sinHalf));
     const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - kLargestSagitta / r));
+    const double wanted = std::ceil(2.0 * theta / step);  // clamped before it becomes an int
     const int segments =
-        std::clamp(static_cast<int>(std::ceil(2.0 * theta / step)), 1, kMostSegments);
+        !(wanted < kMostSegments) ? kMostSegments : std::max(1, static_cast<int>(wanted));
     const double towardsCentre = std::atan2(-y, -x);
     for (int k = 0; k <= segments; ++k) {
         const double beta = towardsCentre - theta + 2.0 * theta * k / segments;

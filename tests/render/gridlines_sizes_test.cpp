@@ -212,7 +212,8 @@ void paintFamily(const Family& family, ViewSettings s, Sky& sky) {
 }
 
 // Returns a description of what is wrong, empty when the lines are right.
-std::string checkFamily(const Family& family, const View& view, int S) {
+// Counts the projected points it checked in `checked`.
+std::string checkFamily(const Family& family, const View& view, int S, long& checked) {
     const ViewSettings s = settingsFor(view);
     Sky sky(S, view.horizon);
     paintFamily(family, s, sky);
@@ -225,6 +226,7 @@ std::string checkFamily(const Family& family, const View& view, int S) {
     // outline ellipse lights the pixels whose centres lie inside its box, so
     // on its lower and right side it runs up to that far inside.)
     constexpr int kReach = 2;
+    checked += static_cast<long>(projected.points.size());
     std::ostringstream wrong;
     int missed = 0, strays = 0;
     for (const auto& [x, y] : projected.points) {
@@ -272,12 +274,15 @@ const View kViews[] = {
 TEST(GridAtEverySize, EveryLinePassesThroughTheProjectedPointsOfItsCircle) {
     const std::vector<Family> all = families();
     for (int S : {200, 731, 1950}) {
-        for (const View& view : kViews) {
-            for (const Family& family : all) {
-                const std::string wrong = checkFamily(family, view, S);
+        for (const Family& family : all) {
+            long checked = 0;
+            for (const View& view : kViews) {
+                const std::string wrong = checkFamily(family, view, S, checked);
                 EXPECT_TRUE(wrong.empty())
                     << "S = " << S << ", " << view.name << ", " << family.name << ":" << wrong;
             }
+            // Every family reaches the sky in these views, and far.
+            EXPECT_GT(checked, 20L * S) << "S = " << S << ", " << family.name;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "render/gridlines.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "kernel/projection.h"
@@ -10,7 +12,16 @@ namespace nocturo {
 namespace {
 
 constexpr double kNearZero = 0.0001;
-constexpr double kLargestCircle = 16000.0;  // pixels, on the image circle's radius
+// The drawing layer outlines ellipses whose box is at most this many pixels a
+// side (and takes 32-bit coordinates); larger image circles are followed by
+// straight segments instead.
+constexpr std::int64_t kLargestEllipseSide = 65535;
+// How far a straight segment may stray from the circle it stands for: well
+// under half a pixel, so that the segments cannot be told from the circle.
+constexpr double kLargestSagitta = 0.25;
+// The segments reach this far beyond the sky's rim, which the clip cuts off.
+constexpr double kRimMargin = 2.0;
+constexpr int kMostSegments = 4096;
 
 constexpr gdi::Colour kHorizontalBlue = gdi::rgb(0, 0, 255);
 constexpr gdi::Colour kEquatorialCyan = gdi::rgb(0, 255, 255);
@@ -29,12 +40,56 @@ ScreenPoint mapToScreen(double u, double w, const Angle& rotation) {
     return {toPixel(x), toPixel(y)};
 }
 
-// Outline of the circle of radius r round the local-frame point (u, w).
-bool drawImageCircle(gdi::DeviceContext& dc, double u, double w, double r,
-                     const Angle& rotation) {
+// The part of the circle of radius r round (x, y) that lies within the disc
+// of radius S + kRimMargin round the sky centre, as a broken line whose
+// segments stray from the circle by at most kLargestSagitta: one straight
+// segment when the whole visible arc is that flat. For circles too large
+// for an ellipse (r well beyond the sky's radius).
+void drawArcInSky(gdi::DeviceContext& dc, double x, double y, double r, double scale) {
+    const double reach = scale + kRimMargin;
+    const double centreDistance = std::hypot(x, y);
+    const double gap = centreDistance - r;  // signed distance of the circle from the centre
+    if (!(std::fabs(gap) < reach) || !(centreDistance > 0.0)) return;  // misses the sky
+    // theta, half the angle (seen from the circle's centre) of the arc inside
+    // the disc, from 1 - cos(theta) = (reach^2 - gap^2) / (2 dC r), written as
+    // sin(theta / 2) so that nothing cancels when dC and r are both huge.
+    const double sinHalf = std::sqrt((reach * reach - gap * gap) / (4.0 * centreDistance * r));
+    const double theta = 2.0 * std::asin(std::min(1.0, sinHalf));
+    const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - kLargestSagitta / r));
+    const double wanted = std::ceil(2.0 * theta / step);  // clamped before it becomes an int
+    const int segments =
+        !(wanted < kMostSegments) ? kMostSegments : std::max(1, static_cast<int>(wanted));
+    const double towardsCentre = std::atan2(-y, -x);
+    for (int k = 0; k <= segments; ++k) {
+        const double beta = towardsCentre - theta + 2.0 * theta * k / segments;
+        const std::int32_t px = toPixel(x + r * std::cos(beta));
+        const std::int32_t py = toPixel(y + r * std::sin(beta));
+        if (k == 0) {
+            dc.moveTo(px, py);
+        } else {
+            dc.lineTo(px, py);
+        }
+    }
+}
+
+// The circle of radius r round the local-frame point (u, w): an outline
+// ellipse where the drawing layer can hold it, else the arc that crosses the
+// sky as straight segments.
+void drawImageCircle(gdi::DeviceContext& dc, double u, double w, double r,
+                     const Angle& rotation, double scale) {
     const double x = u * rotation.cosine() + w * rotation.sine();
     const double y = u * rotation.sine() - w * rotation.cosine();
-    return dc.ellipse(toPixel(x - r), toPixel(y - r), toPixel(x + r), toPixel(y + r));
+    const std::int64_t left = toPixel(x - r), top = toPixel(y - r);
+    const std::int64_t right = toPixel(x + r), bottom = toPixel(y + r);
+    const bool fits = right - left <= kLargestEllipseSide && bottom - top <= kLargestEllipseSide &&
+                      left > INT32_MIN && top > INT32_MIN && right < INT32_MAX &&
+                      bottom < INT32_MAX;
+    if (fits && dc.ellipse(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                           static_cast<std::int32_t>(right),
+                           static_cast<std::int32_t>(bottom))) {
+        return;
+    }
+    drawArcInSky(dc, x, y, r, scale);
 }
 
 // The pens and hollow brush of one family, put back when it is done.
@@ -123,15 +178,15 @@ void drawParallel(const AnglePair& centre, gdi::DeviceContext& dc, double scale,
     const Angle& e = centre.first;
     const double D = e.sine() + A.sine();
     if (std::fabs(D) > kNearZero) {
-        double r = scale * A.cosine() / D;
-        if (std::fabs(r) < kLargestCircle) {
-            double c = scale * e.cosine() / D;
-            if (mirrored != 0) c = -c;
-            r = std::fabs(r);
-            if (drawImageCircle(dc, 0.0, c, r, rotation)) return;
-        }
+        const double r = scale * A.cosine() / D;
+        double c = scale * e.cosine() / D;
+        if (mirrored != 0) c = -c;
+        drawImageCircle(dc, 0.0, c, std::fabs(r), rotation, scale);
+        return;
     }
-    // A straight chord across the disc of radius S at distance t from the centre.
+    // The image is a straight line (the circle passes through the point
+    // opposite the projection centre): the chord across the disc of radius S
+    // at distance t from the centre.
     double t = scale * A.tangent();
     if (mirrored != 0) t = -t;
     const double q = scale * scale - t * t;
@@ -149,14 +204,15 @@ void drawMeridian(const AnglePair& centre, gdi::DeviceContext& dc, double scale,
     const Angle delta = M - centre.second;
     if (std::fabs(e.cosine()) > kNearZero && std::fabs(delta.sine()) > kNearZero) {
         const double r = scale / (e.cosine() * delta.sine());
-        if (std::fabs(r) < kLargestCircle) {
-            const double u = -scale / (delta.tangent() * e.cosine());
-            double w = -scale * e.tangent();
-            if (mirrored != 0) w = -w;
-            if (drawImageCircle(dc, u, w, std::fabs(r), rotation)) return;
-        }
+        const double u = -scale / (delta.tangent() * e.cosine());
+        double w = -scale * e.tangent();
+        if (mirrored != 0) w = -w;
+        drawImageCircle(dc, u, w, std::fabs(r), rotation, scale);
+        return;
     }
-    // A straight line through the image of the family's pole, as two segments.
+    // The image is a straight line (the meridian passes through the projection
+    // centre, or the centre is at the family's pole): through the image of the
+    // family's pole, as two segments.
     const double u1 = -scale * delta.sine() * e.sine();
     double w1 = scale * delta.cosine();
     if (mirrored != 0) w1 = -w1;

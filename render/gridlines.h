@@ -1,6 +1,8 @@
 // The six families of reference lines, drawn afresh on every paint as the
-// exact stereographic images of their circles: an outline ellipse where the
-// image is a circle of moderate size, straight segments otherwise.
+// exact stereographic images of their circles: an outline ellipse wherever the
+// drawing layer can hold the image circle, else straight segments that follow
+// it to within a quarter pixel across the sky (one segment where the visible
+// arc is that flat), and straight lines where the image is a line.
 #pragma once
 
 #include <cstdint>

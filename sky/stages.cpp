@@ -132,7 +132,9 @@ void processStarChunk(AppState& app, const ViewSettings& s, int level, std::int1
         if (i < records) {
             StarRecord& star = app.starBlock[static_cast<std::size_t>(i)];
             if (level == LevelPrecession) {
-                precessStarOver(star, years);  // every stage is at most 6
+                // A stage byte above 6 (a catalogue value of 7..127) keeps the
+                // star out of every pass, this one included.
+                if (star.stage <= LevelPrecession) precessStarOver(star, years);
             } else {
                 advanceStar(star, s, level, scale);
             }

@@ -320,6 +320,58 @@ TEST(Meridian, ThroughTheCentreIsABrokenLineViaThePoleImage) {
     EXPECT_EQ(c.trace[2].args, (std::vector<std::int32_t>{0, 200}));
 }
 
+// A meridian a little off the projection centre: its image circle grows as
+// the offset shrinks. The drawing layer outlines ellipses up to 65,535 pixels
+// a side; beyond that the circle is followed by segments whose ends lie on it
+// and which stray from it by at most a quarter pixel, a single straight line
+// once the whole arc across the sky is that flat.
+TEST(Meridian, CirclesTooLargeForAnEllipseAreFollowedBySegments) {
+    const double S = 731;
+    const struct {
+        double offsetDegrees;
+        int ellipses, lines;  // lines: 0 for "more than one"
+    } cases[] = {{2.0, 1, -1}, {0.5, 0, 0}, {0.01, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offsetDegrees);
+        GridCanvas canvas;
+        const Angle M = deg(c.offsetDegrees);
+        drawMeridian(AnglePair{Angle0, Angle0}, canvas.dc, S, M, Angle0, 0);
+        const auto ellipses = callsNamed(canvas.trace, "ellipse");
+        const auto moves = callsNamed(canvas.trace, "moveTo");
+        const auto lines = callsNamed(canvas.trace, "lineTo");
+        EXPECT_EQ(static_cast<int>(ellipses.size()), c.ellipses);
+        if (c.ellipses == 1) {
+            EXPECT_TRUE(ellipses[0].succeeded);
+            EXPECT_LE(ellipses[0].args[2] - ellipses[0].args[0], 65535);
+            EXPECT_GT(ellipses[0].args[2] - ellipses[0].args[0], 32000);  // once a chord
+            continue;
+        }
+        ASSERT_EQ(moves.size(), 1u);
+        if (c.lines > 0) {
+            EXPECT_EQ(static_cast<int>(lines.size()), c.lines);
+        } else {
+            EXPECT_GT(lines.size(), 1u);
+        }
+        // The circle: centre (-S / tan(M), 0), radius S / sin(M).
+        const double r = S / std::sin(c.offsetDegrees * kPi / 180);
+        const double cx = -S / std::tan(c.offsetDegrees * kPi / 180);
+        std::vector<gdi::TraceCall> points = moves;
+        points.insert(points.end(), lines.begin(), lines.end());
+        for (const gdi::TraceCall& p : points) {
+            EXPECT_LT(std::fabs(std::hypot(p.args[0] - cx, p.args[1]) - r), 1.5);
+        }
+        // From beyond the rim to beyond the rim, through the centre of the sky.
+        EXPECT_GE(std::hypot(points.front().args[0], points.front().args[1]), S);
+        EXPECT_GE(std::hypot(points.back().args[0], points.back().args[1]), S);
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            const double dx = points[k].args[0] - points[k - 1].args[0];
+            const double dy = points[k].args[1] - points[k - 1].args[1];
+            const double chord = std::hypot(dx, dy);
+            EXPECT_LT(chord * chord / (8 * r), 0.26);  // the sagitta of each segment
+        }
+    }
+}
+
 TEST(GridFrames, HorizontalFrameCentres) {
     const GridFrame horizon = horizontalFrame(viewAt(10, 20, true, 45));
     EXPECT_EQ(horizon.centre.first.arcSeconds, 0);

@@ -136,14 +136,17 @@ protected:
 };
 
 TEST_F(PixelIdentity, EveryPixelMatchesThePinnedPictures) {
+    // Four scenes hold a grid line whose image circle is 16,000 pixels or more
+    // in radius; their digests were taken again when such circles stopped
+    // being drawn as straight lines through the sky and became true circles.
     static const std::uint64_t kExpected[kSceneCount] = {
-        0x840536ea8b5170b8ULL,  // toronto north, everything
+        0xd2e6d1729aac2215ULL,  // toronto north, everything
         0x546a84999d32502eULL,  // toronto north, bare
-        0x1bde3be29620d431ULL,  // zenith, odd azimuth
+        0x86d1b69bc68c6135ULL,  // zenith, odd azimuth
         0xf7849e04b1a56f32ULL,  // sydney 3000, south
         0xedbf399496c21870ULL,  // north pole zenith
-        0x7d5a70d89c9b7881ULL,  // equator -999, west
-        0x5e72940ad7bee191ULL,  // south pole
+        0x9d4a0d3fea0c7197ULL,  // equator -999, west
+        0xef50ef178700c500ULL,  // south pole
     };
     std::vector<std::uint64_t> actual;
     std::string table;

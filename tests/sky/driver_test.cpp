@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -333,6 +334,75 @@ TEST_F(Driver, LabelOptionsPlaceLabelsOtherOptionsOnlyRepaint) {
     run = settle(app);
     EXPECT_EQ(run.work.labelPasses, 0);
     EXPECT_EQ(run.work.repaints, 1);
+}
+
+// What each change must mark for the shell: without these flags the window
+// keeps its old picture or old texts although the computation was redone.
+TEST_F(Driver, EveryChangeMarksTheWindowsAndTextsItAffects) {
+    struct Case {
+        const char* name;
+        std::function<void(ViewSettings&)> change;
+        bool heading, placeText, timeText;
+    };
+    const std::vector<Case> cases = {
+        {"latitude", [](ViewSettings& s) { s.location.first.setArcSeconds(-30 * 3600.0);
+                                            deriveDeclinationCutoff(s); }, false, true, false},
+        {"longitude", [](ViewSettings& s) { s.location.second.setArcSeconds(10 * 3600.0);
+                                             deriveFromLocalInstant(s); }, false, true, false},
+        {"instant", [](ViewSettings& s) { setLocalInstant(s, 2024, 6, 16, 1.0); },
+         false, false, true},
+        {"year", [](ViewSettings& s) { setLocalInstant(s, 2031, 6, 16, 1.0); },
+         false, false, true},
+        {"projection", [](ViewSettings& s) { s.horizonProjection = 0; }, true, false, false},
+        {"client size", [](ViewSettings& s) { s.clientWidth = 800; }, true, false, false},
+        {"view azimuth", [](ViewSettings& s) { s.viewAzimuth.setArcSeconds(90 * 3600.0); },
+         true, false, false},
+        {"planets off", [](ViewSettings& s) { s.showPlanets = 0; }, false, false, false},
+        {"planets on", [](ViewSettings& s) { s.showPlanets = 1; }, false, false, false},
+        {"limiting magnitude", [](ViewSettings& s) { s.limitingMagnitude = 4.5; },
+         false, false, false},
+        {"stars off", [](ViewSettings& s) { s.showStars = 0; }, false, false, false},
+        {"constellation names", [](ViewSettings& s) { s.showConstellationNames = 1; },
+         false, false, false},
+        {"constellation codes", [](ViewSettings& s) { s.showConstellationCodes = 1; },
+         false, false, false},
+        {"time shown as GMT", [](ViewSettings& s) { s.timeShownAsGmt = 1; }, false, false, true},
+        {"percent bright", [](ViewSettings& s) { s.percentBright = 55.0; }, false, false, false},
+        {"planet names", [](ViewSettings& s) { s.showPlanetNames = 1; }, false, false, false},
+        {"azimuth lines", [](ViewSettings& s) { s.showAzimuthLines = 1; }, false, false, false},
+        {"altitude lines", [](ViewSettings& s) { s.showAltitudeLines = 1; }, false, false, false},
+        {"right ascension lines", [](ViewSettings& s) { s.showRightAscensionLines = 1; },
+         false, false, false},
+        {"declination lines", [](ViewSettings& s) { s.showDeclinationLines = 1; },
+         false, false, false},
+        {"ecliptic", [](ViewSettings& s) { s.showEcliptic = 1; }, false, false, false},
+        {"celestial longitude lines",
+         [](ViewSettings& s) { s.showCelestialLongitudeLines = 1; }, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As after a paint: the painter has taken the texts.
+        app.placeTextDirty = 0;
+        app.timeTextDirty = 0;
+        c.change(app.currentSettings);
+        // The first slice finds the change; until the repaint slice the sky
+        // stays marked, so a paint in between shows nothing half-computed.
+        const SliceReport first = runRecomputeSlice(app);
+        if (!driverIdle(app)) {
+            EXPECT_EQ(app.skyDirty, 1);
+        }
+        Settled run = settle(app);
+        run.reports.insert(run.reports.begin(), first);
+        EXPECT_EQ(std::count_if(run.reports.begin(), run.reports.end(),
+                                [](const SliceReport& r) { return r.invalidateMainNoErase; }),
+                  1);
+        EXPECT_TRUE(run.reports.back().invalidateMainNoErase);
+        EXPECT_EQ(run.any(&SliceReport::invalidateHeading), c.heading);
+        EXPECT_EQ(app.placeTextDirty, c.placeText ? 1 : 0);
+        EXPECT_EQ(app.timeTextDirty, c.timeText ? 1 : 0);
+        EXPECT_EQ(app.skyDirty, 0);
+        EXPECT_EQ(app.headingDirty, 0);
+    }
 }
 
 TEST_F(Driver, MinimisedDoesNothingRestoreRedoesLayoutAndProjection) {

@@ -34,6 +34,12 @@ StarRecord starAt(double raRadians, double decRadians) {
     return star;
 }
 
+// The same local time of day in another year.
+void setLocalInstantForTest(ViewSettings& s, std::int16_t year) {
+    s.localInstant.dayNumber = dayNumberFromDate(year, 6, 15);
+    deriveFromLocalInstant(s);
+}
+
 double wrapSigned(double radians) {
     double r = std::fmod(radians, 2.0 * kPi);
     if (r >= kPi) r -= 2.0 * kPi;
@@ -252,6 +258,56 @@ TEST(StarChunk, WithoutCoprocessorStopsAtMultiplesOf25) {
     app.stageCursor[LevelLatitude] = 0;
     processStarChunk(app, s, LevelLatitude, 200);
     EXPECT_EQ(app.stageCursor[LevelLatitude], 60);
+}
+
+// A catalogue stage byte of 7 to 127 keeps a star out of every pass, the
+// level-6 chunk that precesses a whole catalogue at once included; values of
+// 6 and below (negative ones too) are computed as usual.
+TEST(StarChunk, StageBytesAbove6AreNeverComputedOnAnyPath) {
+    const std::int8_t kept[] = {7, 8, 64, 126, 127};
+    const std::int8_t computed[] = {6, 0, -1, -128};
+    for (bool coprocessor : {true, false}) {
+        SCOPED_TRACE(coprocessor ? "one chunk per level" : "chunks of 25");
+        skytest::FixedClock clock(skytest::clockAt(2024, 6, 15, 21, 15, 7));
+        AppState app;
+        app.starBlock = skytest::makeCatalogue();
+        app.planets = skytest::makePlanets();
+        app.hasCoprocessor = coprocessor;
+        // Bright stars (all in the run), with something in every computed field
+        // so that any write shows.
+        std::vector<StarRecord> before;
+        for (std::size_t i = 0; i < std::size(kept); ++i) {
+            StarRecord& star = app.starBlock[3 + 7 * i];
+            star.stage = kept[i];
+            star.raOfDate = star.decOfDate = star.altitude = star.azimuth = 1.25f;
+            star.screenX = star.screenY = 17;
+            before.push_back(star);
+        }
+        for (std::size_t i = 0; i < std::size(computed); ++i) {
+            app.starBlock[60 + i].stage = computed[i];
+        }
+        initialiseAppState(app);
+        app.currentSettings.clientWidth = 640;
+        app.currentSettings.clientHeight = 480;
+        app.currentSettings.horizonProjection = 0;  // every star above the horizon is drawn
+        app.currentSettings.limitingMagnitude = 6.5;
+        runUntilIdle(app);
+        ASSERT_GT(app.visibleStarCount, 100);
+        // A new year and a new place run every level again.
+        setLocalInstantForTest(app.currentSettings, 1850);
+        app.currentSettings.location.first.setArcSeconds(-40 * 3600.0);
+        deriveDeclinationCutoff(app.currentSettings);
+        runUntilIdle(app);
+        for (std::size_t i = 0; i < std::size(kept); ++i) {
+            EXPECT_EQ(std::memcmp(&before[i], &app.starBlock[3 + 7 * i], sizeof before[i]), 0)
+                << "stage " << int(kept[i]);
+        }
+        for (std::size_t i = 0; i < std::size(computed); ++i) {
+            const std::int8_t stage = app.starBlock[60 + i].stage;
+            EXPECT_TRUE(stage == 0 || stage == 3 || stage == 4 || stage == 5)
+                << "from " << int(computed[i]) << " to " << int(stage);
+        }
+    }
 }
 
 TEST(StarChunk, ACountBeyondTheCatalogueEndsWithoutTouchingMemory) {

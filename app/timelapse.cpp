@@ -18,6 +18,7 @@
 #include "app/renderer.h"
 #include "kernel/textforms.h"
 #include "render/client.h"
+#include "render/objects.h"
 #include "sky/driver.h"
 
 namespace nocturo {
@@ -134,9 +135,11 @@ bool checkTimelapseOutputs(const CommandLine& line, std::string& error) {
 
 std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps) {
     // Sky, stars, grey window and panels, constellation labels, planet names
-    // and ecliptic, altitude-azimuth lines and heading, equatorial lines.
+    // and ecliptic, altitude-azimuth lines and heading, equatorial lines,
+    // the Moon's lit and dark parts.
     std::vector<std::uint32_t> colours = {0x000000, 0xFFFFFF, 0x808080, 0xFFFF00,
-                                          0xFF0000, 0x0000FF, 0x00FFFF};
+                                          0xFF0000, 0x0000FF, 0x00FFFF,
+                                          kMoonLit, kMoonDark};
     std::unordered_set<std::uint32_t> seen(colours.begin(), colours.end());
     const auto collect = [&](const gdi::Bitmap& bitmap) {
         if (bitmap.isNull()) return;

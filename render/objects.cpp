@@ -6,9 +6,6 @@
 namespace nocturo {
 
 namespace {
-constexpr gdi::Colour kStarWhite = gdi::rgb(255, 255, 255);
-constexpr gdi::Colour kLabelYellow = gdi::rgb(255, 255, 0);
-constexpr gdi::Colour kPlanetRed = gdi::rgb(255, 0, 0);
 
 // Length of a text held in a fixed field that need not be terminated when full.
 int boundedLength(const char* text, int size) {
@@ -37,8 +34,10 @@ void drawBitmapAt(gdi::DeviceContext& dc, const gdi::Bitmap& bitmap, std::int32_
     dc.bitBlt(x, y, bitmap.width(), bitmap.height(), bitmap, 0, 0, rop);
 }
 
-void drawStarBatch(gdi::DeviceContext& dc, const StarRecord* first, int count, int sizeClass) {
+void drawStarBatch(gdi::DeviceContext& dc, const StarRecord* first, int count, int sizeClass,
+                   const Palette& palette) {
     if (first == nullptr) return;
+    const gdi::Brush previous = dc.selectBrush(gdi::Brush{false, palette.star});
     for (int i = 0; i < count; ++i) {
         const StarRecord& star = first[i];
         if (star.stage != 0) continue;
@@ -46,24 +45,25 @@ void drawStarBatch(gdi::DeviceContext& dc, const StarRecord* first, int count, i
         const std::int32_t y = star.screenY;
         switch (sizeClass) {
             case kStarLarge:
-                dc.patBlt(x - 1, y - 1, 3, 3, gdi::Rop::Whiteness);
+                dc.patBlt(x - 1, y - 1, 3, 3, gdi::Rop::PatCopy);
                 break;
             case kStarMedium:
-                dc.patBlt(x - 1, y - 1, 2, 2, gdi::Rop::Whiteness);
+                dc.patBlt(x - 1, y - 1, 2, 2, gdi::Rop::PatCopy);
                 break;
             case kStarSmall:
-                dc.setPixel(x, y, kStarWhite);
+                dc.setPixel(x, y, palette.star);
                 break;
             default:
                 break;
         }
     }
+    dc.selectBrush(previous);
 }
 
 void drawConstellationLabels(gdi::DeviceContext& dc, const ConstellationTable& table,
-                             const ViewSettings& settings) {
-    // Left yellow on purpose: the next layer sets its own colour.
-    dc.setTextColor(kLabelYellow);
+                             const ViewSettings& settings, const Palette& palette) {
+    // Left in the label colour on purpose: the next layer sets its own colour.
+    dc.setTextColor(palette.constellationLabel);
     for (const ConstellationEntry& entry : table) {
         if (entry.labelCount == 0) continue;
         const char* text = settings.showConstellationCodes != 0 ? entry.code : entry.name;
@@ -75,15 +75,16 @@ void drawConstellationLabels(gdi::DeviceContext& dc, const ConstellationTable& t
 }
 
 void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
-                 const ViewSettings& settings, const SkyBitmaps& bitmaps) {
+                 const ViewSettings& settings, const SkyBitmaps& bitmaps,
+                 const Palette& palette) {
     if (settings.showPlanets == 0) return;
-    dc.setTextColor(kPlanetRed);
+    dc.setTextColor(palette.planetName);
     for (int i = 0; i < kPlanetCount; ++i) {
         const PlanetRecord& body = planets[static_cast<std::size_t>(i)];
         if (body.stage != 0) continue;
         const std::int32_t x = body.screenX;
         const std::int32_t y = body.screenY;
-        drawBitmapAt(dc, bitmaps.planets[i], x - 4, y - 4, gdi::Rop::SrcPaint);
+        drawBitmapAt(dc, bitmaps.planets[i], x - 4, y - 4, palette.planetRop);
         if (settings.showPlanetNames != 0) {
             const char* label = planetLabel(planets, i);
             if (label == nullptr) continue;

@@ -1,0 +1,35 @@
+#include "render/palette.h"
+
+namespace nocturo {
+
+const Palette& screenPalette() {
+    static const Palette palette{
+        gdi::rgb(128, 128, 128), gdi::rgb(0, 0, 0),   gdi::rgb(0, 0, 0),
+        gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0),   gdi::rgb(255, 255, 255),
+        gdi::rgb(255, 255, 0),   gdi::rgb(255, 0, 0), gdi::rgb(0, 0, 255),
+        gdi::rgb(0, 255, 255),   gdi::rgb(255, 0, 0), gdi::rgb(0, 0, 255),
+        gdi::Rop::SrcPaint,
+    };
+    return palette;
+}
+
+const Palette& printPalette() {
+    // Pictures are copied without their black ground, which OR would drop on
+    // a black sky but which would show as a square on white.
+    static const Palette palette{
+        gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0),       gdi::rgb(96, 96, 96),
+        gdi::rgb(192, 192, 192), gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0),
+        gdi::rgb(32, 32, 96),    gdi::rgb(128, 0, 0),     gdi::rgb(128, 128, 128),
+        gdi::rgb(128, 128, 128), gdi::rgb(128, 128, 128), gdi::rgb(0, 0, 0),
+        gdi::Rop::SrcKeyBlack,
+    };
+    return palette;
+}
+
+std::optional<const Palette*> paletteNamed(const std::string& name) {
+    if (name == "screen") return &screenPalette();
+    if (name == "print") return &printPalette();
+    return std::nullopt;
+}
+
+}  // namespace nocturo

@@ -83,8 +83,8 @@ SvgSurface::SvgSurface(int width, int height, const std::string& title) {
 }
 
 void SvgSurface::closeGroup() {
-    if (groupOpen_) out_ += "</g>\n";
-    groupOpen_ = false;
+    for (; openGroups_ > 0; --openGroups_) out_ += "</g>";
+    out_ += '\n';
 }
 
 void SvgSurface::setClip(const ClipShapes& clip) {
@@ -92,26 +92,22 @@ void SvgSurface::setClip(const ClipShapes& clip) {
     closeGroup();
     clip_ = clip;
     if (clip.empty()) return;
-    // Each part clips the one before it: their intersection.
-    int previous = -1;
+    // One group inside the other per part: their intersection.
+    const int first = nextClipId_;
     for (const QPainterPath& part : clip) {
-        const int id = nextClipId_++;
-        char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "<clipPath id=\"c%d\"", id);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "<clipPath id=\"c%d\"><path d=\"", nextClipId_++);
         out_ += buffer;
-        if (previous >= 0) {
-            std::snprintf(buffer, sizeof buffer, " clip-path=\"url(#c%d)\"", previous);
-            out_ += buffer;
-        }
-        out_ += "><path d=\"";
         pathData(out_, part);
         out_ += "\"/></clipPath>\n";
-        previous = id;
     }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "<g clip-path=\"url(#c%d)\">\n", previous);
-    out_ += buffer;
-    groupOpen_ = true;
+    for (int id = first; id < nextClipId_; ++id) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "<g clip-path=\"url(#c%d)\">", id);
+        out_ += buffer;
+        ++openGroups_;
+    }
+    out_ += '\n';
 }
 
 void SvgSurface::line(QPointF from, QPointF to, std::uint32_t colour, int width) {

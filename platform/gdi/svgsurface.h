@@ -28,7 +28,7 @@ private:
     void closeGroup();
     std::string out_;
     ClipShapes clip_;
-    bool groupOpen_ = false;
+    int openGroups_ = 0;
     int nextClipId_ = 0;
     std::unordered_map<std::int64_t, std::string> encoded_;  // PNG data by image key
 };

@@ -125,8 +125,9 @@ void instant(FuzzedDataProvider& in, ViewSettings& s) {
 void view(FuzzedDataProvider& in, ViewSettings& s) {
     s.viewAzimuth.setArcSeconds(in.ConsumeIntegralInRange<std::int32_t>(0, kFullTurn - 1));
     s.horizonProjection = flag(in);
-    // Any size now and then; small ones most of the time.
-    const std::int16_t largest = in.ConsumeIntegralInRange<int>(0, 15) == 0 ? 4000 : 320;
+    // Any size now and then; small ones most of the time (a large sky costs
+    // a back buffer of millions of pixels, a small one draws the same code).
+    const std::int16_t largest = in.ConsumeIntegralInRange<int>(0, 255) == 0 ? 4000 : 320;
     s.clientWidth = in.ConsumeIntegralInRange<std::int16_t>(0, largest);
     s.clientHeight = in.ConsumeIntegralInRange<std::int16_t>(0, largest);
 }
@@ -179,6 +180,7 @@ void paint(AppState& app, ShellTexts& texts, const PaintChoice& choice, const ch
     std::int16_t earthCounter = 0;
     ClientPaintOptions options;
     options.palette = choice.palette;
+    options.cache = &cache;
     ClientPaintResult r;
     if (choice.vector) {
         const int width = std::max<int>(app.drawnSettings.clientWidth, 1);
@@ -193,7 +195,6 @@ void paint(AppState& app, ShellTexts& texts, const PaintChoice& choice, const ch
             fault(std::string("unfinished SVG ") + when);
         }
     } else {
-        options.cache = &cache;
         r = renderClientArea(app, image, texts, w.bitmaps, earthCounter, w.font, options);
     }
     if (!r.skyDrawn) fault(std::string("no sky painted ") + when);
@@ -207,7 +208,11 @@ void paint(AppState& app, ShellTexts& texts, const PaintChoice& choice, const ch
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const World& w = world();
     FuzzedDataProvider in(data, size);
-    auto app = std::make_unique<AppState>(*w.loaded);
+    // Two application records kept for the run: copying over them reuses
+    // their catalogues' memory.
+    static const auto kept = std::make_unique<AppState[]>(2);
+    AppState* const app = &kept[0];
+    *app = *w.loaded;
     app->hasCoprocessor = in.ConsumeIntegralInRange<int>(0, 7) != 0;
 
     ViewSettings& s = app->currentSettings;
@@ -237,7 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compute(*app, "after the change");
     paint(*app, texts, paintChoice(in), "after the change");
 
-    auto fresh = std::make_unique<AppState>(*w.loaded);
+    AppState* const fresh = &kept[1];
+    *fresh = *w.loaded;
     fresh->currentSettings = app->currentSettings;
     compute(*fresh, "from scratch");
     const std::string different = skycheck::compareSkies(*app, *fresh);

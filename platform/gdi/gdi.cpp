@@ -887,9 +887,12 @@ void DeviceContext::vectorBlit(int32_t x, int32_t y, int32_t w, int32_t h, const
         vectorClipDirty_ = true;  // the replay left its own clip
         return;
     }
-    const QImage piece = source.image().copy(static_cast<int>(sx0), static_cast<int>(sy0),
-                                             static_cast<int>(sx1 - sx0),
-                                             static_cast<int>(sy1 - sy0));
+    // The whole picture as it is (an SVG writes each picture once), else the part.
+    const bool whole = sx0 == 0 && sy0 == 0 && sx1 == source.width() && sy1 == source.height();
+    const QImage piece = whole ? source.image()
+                               : source.image().copy(static_cast<int>(sx0), static_cast<int>(sy0),
+                                                     static_cast<int>(sx1 - sx0),
+                                                     static_cast<int>(sy1 - sy0));
     out->image(part.topLeft(), piece, rop != Rop::SrcCopy);
 }
 

@@ -125,9 +125,11 @@ void instant(FuzzedDataProvider& in, ViewSettings& s) {
 void view(FuzzedDataProvider& in, ViewSettings& s) {
     s.viewAzimuth.setArcSeconds(in.ConsumeIntegralInRange<std::int32_t>(0, kFullTurn - 1));
     s.horizonProjection = flag(in);
-    // Any size now and then; small ones most of the time (a large sky costs
-    // a back buffer of millions of pixels, a small one draws the same code).
-    const std::int16_t largest = in.ConsumeIntegralInRange<int>(0, 255) == 0 ? 4000 : 320;
+    // Any size now and then, middling ones sometimes, small ones most of the
+    // time (a large sky costs a back buffer of millions of pixels, a small
+    // one runs the same code).
+    const int tier = in.ConsumeIntegralInRange<int>(0, 255);
+    const std::int16_t largest = tier == 0 ? 4000 : tier < 16 ? 640 : 160;
     s.clientWidth = in.ConsumeIntegralInRange<std::int16_t>(0, largest);
     s.clientHeight = in.ConsumeIntegralInRange<std::int16_t>(0, largest);
 }
@@ -180,7 +182,6 @@ void paint(AppState& app, ShellTexts& texts, const PaintChoice& choice, const ch
     std::int16_t earthCounter = 0;
     ClientPaintOptions options;
     options.palette = choice.palette;
-    options.cache = &cache;
     ClientPaintResult r;
     if (choice.vector) {
         const int width = std::max<int>(app.drawnSettings.clientWidth, 1);
@@ -195,6 +196,10 @@ void paint(AppState& app, ShellTexts& texts, const PaintChoice& choice, const ch
             fault(std::string("unfinished SVG ") + when);
         }
     } else {
+        // Only the raster paint keeps the cache: a drawing's shapes kept
+        // there past the input would count as a leak to the fuzzer, which
+        // then runs the input again.
+        options.cache = &cache;
         r = renderClientArea(app, image, texts, w.bitmaps, earthCounter, w.font, options);
     }
     if (!r.skyDrawn) fault(std::string("no sky painted ") + when);

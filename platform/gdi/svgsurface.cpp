@@ -1,5 +1,6 @@
 #include "platform/gdi/svgsurface.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -12,10 +13,11 @@ namespace nocturo::gdi {
 namespace {
 
 void number(std::string& out, double v) {
+    // The shortest text that reads back as the same number: pixel
+    // coordinates, mostly whole or half, stay short and exact.
     char buffer[32];
-    // Pixel coordinates are whole or half numbers; %g keeps them short and exact.
-    std::snprintf(buffer, sizeof buffer, "%.10g", std::abs(v) < 1e-12 ? 0.0 : v);
-    out += buffer;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::abs(v) < 1e-12 ? 0.0 : v);
+    out.append(buffer, end.ptr);
 }
 
 void attribute(std::string& out, const char* name, double v) {

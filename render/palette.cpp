@@ -26,10 +26,4 @@ const Palette& printPalette() {
     return palette;
 }
 
-std::optional<const Palette*> paletteNamed(const std::string& name) {
-    if (name == "screen") return &screenPalette();
-    if (name == "print") return &printPalette();
-    return std::nullopt;
-}
-
 }  // namespace nocturo

@@ -2,9 +2,6 @@
 // the screen's colours, or dark on white for paper.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "platform/gdi/gdi.h"
 
 namespace nocturo {
@@ -29,8 +26,5 @@ struct Palette {
 const Palette& screenPalette();
 // For paper: white sky, black stars, mid-grey lines, dark names, no grey.
 const Palette& printPalette();
-
-// "screen" or "print"; nothing for another name.
-std::optional<const Palette*> paletteNamed(const std::string& name);
 
 }  // namespace nocturo

@@ -79,8 +79,6 @@ struct Brush {
 };
 inline Brush nullBrush() { return Brush{}; }
 
-struct Pen;
-struct Brush;
 class VectorRecording;
 
 // A clip shape for vector devices: the intersection of its parts (ellipses and

@@ -310,6 +310,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
              line.positionsPath = v;
              return true;
          }},
+        {"--style",
+         [&](const std::string& flag, const std::string& v) {
+             if (v != "screen" && v != "print") return badValue(flag, v, "expected screen or print");
+             line.printStyle = v == "print";
+             return true;
+         }},
+        {"--page",
+         [&](const std::string& flag, const std::string& v) {
+             std::string key = v;
+             for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+             if (key != "a4" && key != "letter") return badValue(flag, v, "expected A4 or Letter");
+             line.page = key == "a4" ? "A4" : "Letter";
+             return true;
+         }},
         {"--size",
          [&](const std::string& flag, const std::string& v) {
              if (!strictSize(v, line.width, line.height)) {
@@ -625,7 +639,11 @@ std::string commandLineUsage() {
            "window; otherwise the desktop program starts with the given settings.\n"
            "\n"
            "Output:\n"
-           "  --render FILE.png        write the picture of the window's client area\n"
+           "  --render FILE            write the picture of the window's client area; the\n"
+           "                           name's ending picks the format: .png, .svg or .pdf\n"
+           "  --style screen|print     colours: the screen's (default) or dark on white\n"
+           "  --page A4|Letter         fit a PDF to the paper with margins (default: the\n"
+           "                           page is the client size at 96 dpi)\n"
            "  --positions FILE.csv     write every drawn star, planet, Moon and label\n"
            "  --size WxH               client size in pixels, each 1..4000 (default 800x600)\n"
            "Place:\n"

@@ -44,6 +44,8 @@ struct CommandLine {
     std::string positionsPath;  // --positions
     int width = kDefaultRenderWidth;
     int height = kDefaultRenderHeight;
+    bool printStyle = false;  // --style print: dark on white
+    std::string page;         // --page A4|Letter for a PDF; empty: the client size
 
     // Place.
     std::optional<std::string> city;

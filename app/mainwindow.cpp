@@ -3,6 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -17,6 +21,7 @@
 
 #include "app/dialogs.h"
 #include "app/dialogtemplates.h"
+#include "app/picturesinks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/qtdialog.h"
 #include "render/heading.h"
@@ -237,6 +242,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
+    buildFileMenu();
     for (const MenuBarItem& item : mainMenu(app_.currentSettings)) {
         if (item.command >= 0) {
             // A command straight from the menu bar.
@@ -270,6 +276,86 @@ void MainWindow::buildMenu() {
         wake();
     });
     actions_.insert(kCmdAbout, about);
+}
+
+// Saving and printing: the first popup of the bar, outside the numbered commands.
+void MainWindow::buildFileMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* save = file->addAction(QStringLiteral("&Save Picture As...\tCtrl+S"));
+    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    connect(save, &QAction::triggered, this, [this] { askSavePicture(); });
+    QAction* print = file->addAction(QStringLiteral("&Print...\tCtrl+P"));
+    print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    connect(print, &QAction::triggered, this, [this] { askPrint(); });
+    file->addSeparator();
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, [this] { close(); });
+}
+
+bool MainWindow::savePicture(const std::string& path, bool printColours, std::string& error) {
+    const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
+    if (!sink) {
+        error = "cannot tell the picture format of " + path + ": name it " + pictureFormats();
+        return false;
+    }
+    if (app_.skyDirty != 0) {
+        error = "the sky is still being computed; try again in a moment";
+        return false;
+    }
+    std::int16_t frame = earthFrameCounter_;  // the globe as shown; the window's stays
+    PictureSource source{app_, texts_, bitmaps_, frame, font_};
+    source.palette = printColours ? &printPalette() : &screenPalette();
+    return sink->open(error) && sink->addPicture(source, error) && sink->commit(error);
+}
+
+bool MainWindow::printPicture(QPrinter& printer) {
+    if (app_.skyDirty != 0) return false;
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSizeF chart(std::max<int>(app_.drawnSettings.clientWidth, 1),
+                       std::max<int>(app_.drawnSettings.clientHeight, 1));
+    painter.setTransform(fitToPage(chart, QRectF(0, 0, page.width(), page.height())));
+    std::int16_t frame = earthFrameCounter_;
+    PictureSource source{app_, texts_, bitmaps_, frame, font_};
+    source.palette = &printPalette();
+    paintClientVector(painter, source);
+    return painter.end();
+}
+
+void MainWindow::askSavePicture() {
+    const QString png = QStringLiteral("PNG picture (*.png)");
+    const QString svg = QStringLiteral("SVG drawing (*.svg)");
+    const QString pdf = QStringLiteral("PDF document (*.pdf)");
+    const QString svgPrint = QStringLiteral("SVG drawing, print colours (*.svg)");
+    const QString pdfPrint = QStringLiteral("PDF document, print colours (*.pdf)");
+    QString filter = png;
+    QString name = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Picture As"), QStringLiteral("sky.png"),
+        QStringList{png, svg, pdf, svgPrint, pdfPrint}.join(QStringLiteral(";;")), &filter);
+    if (name.isEmpty()) return;
+    const QString ending = filter == png ? QStringLiteral(".png")
+                           : (filter == svg || filter == svgPrint) ? QStringLiteral(".svg")
+                                                                    : QStringLiteral(".pdf");
+    if (!name.endsWith(ending, Qt::CaseInsensitive)) name += ending;
+    std::string error;
+    if (!savePicture(name.toStdString(), filter == svgPrint || filter == pdfPrint, error)) {
+        QMessageBox::warning(this, QStringLiteral("Save Picture"),
+                             QStringLiteral("The picture was not saved as %1.\n%2")
+                                 .arg(name, QString::fromStdString(error)));
+    }
+}
+
+void MainWindow::askPrint() {
+    QPrinter printer(QPrinter::HighResolution);
+    const bool wide = app_.drawnSettings.clientWidth > app_.drawnSettings.clientHeight;
+    printer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!printPicture(printer)) {
+        QMessageBox::warning(this, QStringLiteral("Print"),
+                             QStringLiteral("The picture could not be printed."));
+    }
 }
 
 void MainWindow::command(int id) {

@@ -20,6 +20,7 @@
 #include "sky/appstate.h"
 
 class QAction;
+class QPrinter;
 
 namespace nocturo {
 
@@ -131,12 +132,22 @@ public:
     // The client area has a new size (or came back from being minimised).
     void clientResized();
 
+    // The client area as shown, at its size, into a PNG, SVG or PDF file
+    // (by the name's ending); false with the reason in error.
+    bool savePicture(const std::string& path, bool printColours, std::string& error);
+    // The client area on the printer's page in the print colours, scaled to
+    // the page keeping its shape.
+    bool printPicture(QPrinter& printer);
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenu();
+    void buildFileMenu();
+    void askSavePicture();
+    void askPrint();
     void command(int id);
     void runSlice();
     void applyLayout();

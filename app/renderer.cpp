@@ -13,6 +13,7 @@
 
 #include "app/dataload.h"
 #include "app/timelapse.h"
+#include "app/picturesinks.h"
 #include "app/version.h"
 #include "kernel/textforms.h"
 #include "platform/gdi/gdi.h"
@@ -178,6 +179,16 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "nocturo: " << error << "\n";
         return kExitBadInput;
     }
+    // The picture's kind is known from its name before anything is computed.
+    std::unique_ptr<PictureSink> picture;
+    if (line.animationMode == 0 && !line.renderPath.empty() &&
+        !(picture = pictureSinkFor(line.renderPath))) {
+        err << "nocturo: cannot tell the picture format of " << line.renderPath
+            << ": name it " << pictureFormats() << "\n";
+        return kExitBadInput;
+    }
+    PageChoice page = PageChoice::Client;
+    if (!line.page.empty()) parsePageChoice(line.page, page);
     gdi::ensureGuiApplication();
 
     // The application record is large; keep it off the stack.
@@ -222,23 +233,31 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
 
     // Open both outputs before anything is committed, so that an unwritable
     // place is found before the other file is replaced.
-    std::unique_ptr<QSaveFile> png;
     std::unique_ptr<QSaveFile> csv;
-    if (!line.renderPath.empty() && !(png = openOutput(line.renderPath, err))) return kExitBadInput;
+    if (picture) {
+        if (std::string error; !picture->open(error)) {
+            err << "nocturo: " << error << "\n";
+            return kExitBadInput;
+        }
+    }
     if (!line.positionsPath.empty() && !(csv = openOutput(line.positionsPath, err))) {
         return kExitBadInput;
     }
 
-    if (png) {
-        QImage image(line.width, line.height, QImage::Format_RGB32);
+    if (picture) {
         ShellTexts texts;
         const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
         std::int16_t earthFrameCounter = 0;
         app->earthFrameTarget = settledEarthFrame;
-        renderClientArea(*app, image, texts, bitmaps, earthFrameCounter, font);
+        PictureSource source{*app, texts, bitmaps, earthFrameCounter, font};
+        source.palette = line.printStyle ? &printPalette() : &screenPalette();
+        source.earthTurns = true;
+        source.page = page;
+        std::string error;
+        const bool drawn = picture->addPicture(source, error);
         app->earthFrameTarget = -1;
-        if (!image.save(png.get(), "PNG")) {
-            err << "nocturo: cannot write " << line.renderPath << ": encoding the image failed\n";
+        if (!drawn) {
+            err << "nocturo: " << error << "\n";
             return kExitBadInput;
         }
     }
@@ -251,7 +270,12 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
             return kExitBadInput;
         }
     }
-    if (png && !commitOutput(*png, line.renderPath, err)) return kExitBadInput;
+    if (picture) {
+        if (std::string error; !picture->commit(error)) {
+            err << "nocturo: " << error << "\n";
+            return kExitBadInput;
+        }
+    }
     if (csv && !commitOutput(*csv, line.positionsPath, err)) return kExitBadInput;
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "kernel/textforms.h"
 #include "render/client.h"
 #include "render/objects.h"
+#include "render/palette.h"
 #include "sky/driver.h"
 
 namespace nocturo {
@@ -133,13 +134,20 @@ bool checkTimelapseOutputs(const CommandLine& line, std::string& error) {
     return true;
 }
 
-std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps) {
-    // Sky, stars, grey window and panels, constellation labels, planet names
-    // and ecliptic, altitude-azimuth lines and heading, equatorial lines,
-    // the Moon's lit and dark parts.
-    std::vector<std::uint32_t> colours = {0x000000, 0xFFFFFF, 0x808080, 0xFFFF00,
-                                          0xFF0000, 0x0000FF, 0x00FFFF,
-                                          kMoonLit, kMoonDark};
+std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps, const Palette& palette) {
+    // Every solid colour a painter takes from the palette, then the pictures'.
+    std::vector<std::uint32_t> colours = {
+        palette.sky,           palette.star,           palette.window,
+        palette.panelText,     palette.frameDark,      palette.frameLight,
+        palette.constellationLabel, palette.planetName, palette.horizontalLines,
+        palette.equatorialLines, palette.eclipticLines, palette.heading,
+        palette.moonLit,       palette.moonDark,       palette.moonEdge};
+    // One entry each: the palette has only 256 places.
+    std::vector<std::uint32_t> unique;
+    for (std::uint32_t c : colours) {
+        if (std::find(unique.begin(), unique.end(), c) == unique.end()) unique.push_back(c);
+    }
+    colours = std::move(unique);
     std::unordered_set<std::uint32_t> seen(colours.begin(), colours.end());
     const auto collect = [&](const gdi::Bitmap& bitmap) {
         if (bitmap.isNull()) return;
@@ -185,9 +193,12 @@ int runTimelapse(AppState& app, const CommandLine& line, const QFont& font, std:
         }
     }
     const SkyBitmaps bitmaps = loadSkyBitmaps(app.planets);
+    const Palette& palette = line.printStyle ? printPalette() : screenPalette();
+    ClientPaintOptions paintOptions;
+    paintOptions.palette = &palette;
     GifFileWriter gif;
     if (gifOut && !gif.open(line.renderPath, width, height, line.frameMs.value_or(kDefaultFrameMs),
-                            solidChartColours(bitmaps))) {
+                            solidChartColours(bitmaps, palette))) {
         return failed(gif.error());
     }
     std::unique_ptr<PngSeries> series;
@@ -214,7 +225,7 @@ int runTimelapse(AppState& app, const CommandLine& line, const QFont& font, std:
         if (!line.renderPath.empty()) {
             std::int16_t earthFrameCounter = 0;
             app.earthFrameTarget = settledEarthFrame;
-            renderClientArea(app, image, texts, bitmaps, earthFrameCounter, font);
+            renderClientArea(app, image, texts, bitmaps, earthFrameCounter, font, paintOptions);
             app.earthFrameTarget = -1;
             if (gifOut) {
                 if (!gif.addFrame(reinterpret_cast<const std::uint32_t*>(image.constBits()),

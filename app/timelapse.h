@@ -24,9 +24,9 @@ namespace nocturo {
 bool checkTimelapseOutputs(const CommandLine& line, std::string& error);
 
 // The colours a frame draws without anti-aliasing, as 0xRRGGBB: the chart's
-// fixed colours and every colour of the planet and Earth pictures. The GIF
-// palette keeps them exact.
-std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps);
+// colours in the palette and every colour of the planet and Earth pictures.
+// The GIF palette keeps them exact.
+std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps, const Palette& palette);
 
 // Runs the time-lapse on an application record whose data files are loaded,
 // whose font units are measured and whose currentSettings hold the picture

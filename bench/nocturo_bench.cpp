@@ -14,6 +14,7 @@
 #include "catalog/stars.h"
 #include "kernel/calendar.h"
 #include "kernel/textforms.h"
+#include "app/picturesinks.h"
 #include "render/client.h"
 #include "render/heading.h"
 #include "render/skypainter.h"
@@ -194,6 +195,32 @@ void BM_RenderClientArea(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderClientArea)->Unit(benchmark::kMicrosecond);
+
+// The finished picture written as --render writes it, every layer, 1280x800:
+// 0 PNG, 1 SVG, 2 PDF (the page the client size).
+void BM_RenderPicture(benchmark::State& state) {
+    auto app = makeApp(true);
+    const QFont font = benchFont();
+    layOutForFont(*app, font);
+    const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
+    ShellTexts texts;
+    std::int16_t earthCounter = 0;
+    const char* endings[] = {".png", ".svg", ".pdf"};
+    const std::string path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR")
+                                                                           : "/tmp") +
+                             "/nocturo-bench-picture" + endings[state.range(0)];
+    for (auto _ : state) {
+        std::string error;
+        PictureSource source{*app, texts, bitmaps, earthCounter, font};
+        const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
+        if (!sink->open(error) || !sink->addPicture(source, error) || !sink->commit(error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_RenderPicture)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadingStrip(benchmark::State& state) {
     auto app = makeApp(true);

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (line.action != CommandLineAction::Run) return 0;
+    if (!line.page.empty() && line.page != "A4" && line.page != "Letter") fault("a page size not refused");
     if (line.width < 1 || line.width > kMaxRenderSide || line.height < 1 || line.height > kMaxRenderSide) {
         fault("size out of range");
     }

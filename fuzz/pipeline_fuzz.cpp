@@ -1,9 +1,12 @@
 // The whole program from settings to picture: arbitrary bytes become the
 // settings a user can reach (any place, any year, either projection, every
 // switch, client sizes 0 to 4000), the driver computes every level with the
-// shipped catalogues, and the client area is painted. The same settings are
+// shipped catalogues, and the client area is painted, in either palette, on
+// the raster device or as an SVG drawing. The same settings are
 // then changed as a user changes them and computed again, and the result
-// must equal a computation from scratch.
+// must equal a computation from scratch. Pictures are mostly small (a large
+// one costs a large back buffer) and the buffers live from one input to the
+// next, so that many inputs a second reach the whole pipeline.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -25,6 +28,7 @@
 #include "catalog/stars.h"
 #include "fuzz_support.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/svgsurface.h"
 #include "render/client.h"
 #include "render/objects.h"
 #include "sky/driver.h"
@@ -125,8 +129,13 @@ void instant(FuzzedDataProvider& in, ViewSettings& s) {
 void view(FuzzedDataProvider& in, ViewSettings& s) {
     s.viewAzimuth.setArcSeconds(in.ConsumeIntegralInRange<std::int32_t>(0, kFullTurn - 1));
     s.horizonProjection = flag(in);
-    s.clientWidth = in.ConsumeIntegralInRange<std::int16_t>(0, 4000);
-    s.clientHeight = in.ConsumeIntegralInRange<std::int16_t>(0, 4000);
+    // Any size now and then, middling ones sometimes, small ones most of the
+    // time (a large sky costs a back buffer of millions of pixels, a small
+    // one runs the same code).
+    const int tier = in.ConsumeIntegralInRange<int>(0, 255);
+    const std::int16_t largest = tier == 0 ? 4000 : tier < 16 ? 640 : 160;
+    s.clientWidth = in.ConsumeIntegralInRange<std::int16_t>(0, largest);
+    s.clientHeight = in.ConsumeIntegralInRange<std::int16_t>(0, largest);
 }
 
 void options(FuzzedDataProvider& in, ViewSettings& s) {
@@ -154,13 +163,50 @@ void compute(AppState& app, const char* when) {
     if (!broken.empty()) fault(std::string("finished sky ") + when + ": " + broken);
 }
 
-// The client area into a small picture: what lies outside it is clipped.
-// The texts are the shell's, kept from one paint to the next.
-void paint(AppState& app, ShellTexts& texts, const char* when) {
+// How a picture is painted: the device and the palette.
+struct PaintChoice {
+    bool vector = false;
+    const Palette* palette = &screenPalette();
+};
+
+PaintChoice paintChoice(FuzzedDataProvider& in) {
+    PaintChoice c;
+    c.vector = in.ConsumeBool();
+    c.palette = in.ConsumeBool() ? &printPalette() : &screenPalette();
+    return c;
+}
+
+// The client area into a small picture (what lies outside it is clipped), or
+// the whole of it as an SVG drawing. The texts are the shell's, kept from one
+// paint to the next; the picture and the sky's back buffer are kept from one
+// input to the next, as the window keeps them.
+void paint(AppState& app, ShellTexts& texts, const PaintChoice& choice, const char* when) {
     const World& w = world();
-    QImage image(160, 120, QImage::Format_RGB32);
+    static QImage image(160, 120, QImage::Format_RGB32);
+    static SkyPaintCache cache;
     std::int16_t earthCounter = 0;
-    const ClientPaintResult r = renderClientArea(app, image, texts, w.bitmaps, earthCounter, w.font);
+    ClientPaintOptions options;
+    options.palette = choice.palette;
+    ClientPaintResult r;
+    if (choice.vector) {
+        const int width = std::max<int>(app.drawnSettings.clientWidth, 1);
+        const int height = std::max<int>(app.drawnSettings.clientHeight, 1);
+        gdi::SvgSurface svg(width, height, "fuzz");
+        {
+            gdi::DeviceContext dc(&svg, width, height);
+            r = renderClientArea(app, dc, texts, w.bitmaps, earthCounter, w.font, options);
+        }
+        const std::string& document = svg.finish();
+        if (document.size() < 6 || document.compare(document.size() - 7, 7, "</svg>\n") != 0) {
+            fault(std::string("unfinished SVG ") + when);
+        }
+    } else {
+        // Only the raster paint keeps the cache: a drawing's shapes kept
+        // there past the input would count as a leak to the fuzzer, which
+        // then runs the input again.
+        options.cache = &cache;
+        r = renderClientArea(app, image, texts, w.bitmaps, earthCounter, w.font, options);
+    }
     if (!r.skyDrawn) fault(std::string("no sky painted ") + when);
     if (texts.placeText.empty() || texts.timeText.empty() || texts.windowTitle.empty()) {
         fault(std::string("panel texts missing ") + when);
@@ -242,7 +288,11 @@ void timeLapse(FuzzedDataProvider& in, AppState& app, ShellTexts& texts) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const World& w = world();
     FuzzedDataProvider in(data, size);
-    auto app = std::make_unique<AppState>(*w.loaded);
+    // Two application records kept for the run: copying over them reuses
+    // their catalogues' memory.
+    static const auto kept = std::make_unique<AppState[]>(2);
+    AppState* const app = &kept[0];
+    *app = *w.loaded;
     app->hasCoprocessor = in.ConsumeIntegralInRange<int>(0, 7) != 0;
 
     ViewSettings& s = app->currentSettings;
@@ -257,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         view(in, s);
     }
     compute(*app, "first");
-    paint(*app, texts, "first");
+    paint(*app, texts, paintChoice(in), "first");
 
     // Changes as a user makes them, each alone or together.
     const int changes = in.ConsumeIntegralInRange<int>(0, 15);
@@ -270,9 +320,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runRecomputeSlice(*app);
     }
     compute(*app, "after the change");
-    paint(*app, texts, "after the change");
+    paint(*app, texts, paintChoice(in), "after the change");
 
-    auto fresh = std::make_unique<AppState>(*w.loaded);
+    AppState* const fresh = &kept[1];
+    *fresh = *w.loaded;
     fresh->currentSettings = app->currentSettings;
     compute(*fresh, "from scratch");
     const std::string different = skycheck::compareSkies(*app, *fresh);

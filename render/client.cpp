@@ -16,19 +16,17 @@ namespace nocturo {
 
 namespace {
 
-constexpr gdi::Colour kPanelText = gdi::rgb(0, 0, 0);
-
 QColor toQColor(gdi::Colour c) {
     return QColor(static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
                   static_cast<int>(c & 255));
 }
 
-// A grey child-window surface of the rectangle's size, or a null bitmap for an
-// empty rectangle.
-gdi::Bitmap childSurface(const ChildRect& rect) {
+// A child-window surface of the rectangle's size in the window colour, or a
+// null bitmap for an empty rectangle.
+gdi::Bitmap childSurface(const ChildRect& rect, const Palette& palette) {
     if (rect.width <= 0 || rect.height <= 0) return gdi::Bitmap();
     gdi::Bitmap surface(rect.width, rect.height);
-    if (!surface.isNull()) surface.image().fill(toQColor(kWindowGrey));
+    surface.fill(palette.window);
     return surface;
 }
 
@@ -74,15 +72,16 @@ std::int16_t measureTextPanelWidth(const QFont& font) {
     return clampToInt16(widest);
 }
 
-void paintTextPanel(gdi::DeviceContext& dc, const ChildRect& rect, const std::string& text) {
-    gdi::Bitmap surface = childSurface(rect);
+void paintTextPanel(gdi::DeviceContext& dc, const ChildRect& rect, const std::string& text,
+                    const Palette& palette) {
+    gdi::Bitmap surface = childSurface(rect, palette);
     if (surface.isNull()) return;
     {
-        gdi::DeviceContext panel(&surface);
+        gdi::DeviceContext panel(&surface, dc);
         panel.setFont(dc.font());
         panel.setBkMode(gdi::TRANSPARENT);
         panel.setTextAlign(gdi::TA_LEFT | gdi::TA_TOP);
-        panel.setTextColor(kPanelText);
+        panel.setTextColor(palette.panelText);
         const gdi::DeviceContext::TextMetrics tm = panel.textMetrics();
         const int lineSpacing = tm.height + tm.externalLeading;
         std::size_t start = 0;
@@ -114,39 +113,59 @@ ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& tex
         image = image.convertToFormat(QImage::Format_RGB32);
     }
     if (image.isNull()) return result;  // no memory for the picture
-    if (erase) image.fill(toQColor(kWindowGrey));
+    const Palette& palette = options.palette != nullptr ? *options.palette : screenPalette();
+    if (erase) image.fill(toQColor(palette.window));
 
     gdi::DeviceContext dc(&image);
+    ClientPaintOptions rest = options;
+    rest.erase = false;
+    return renderClientArea(app, dc, texts, bitmaps, earthFrameCounter, font, rest);
+}
+
+ClientPaintResult renderClientArea(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
+                                   const SkyBitmaps& bitmaps, std::int16_t& earthFrameCounter,
+                                   const QFont& font, const ClientPaintOptions& options) {
+    ClientPaintResult result;
+    const Palette& palette = options.palette != nullptr ? *options.palette : screenPalette();
     dc.setFont(font);
+    if (options.erase) {
+        dc.setViewportOrg(0, 0);
+        dc.selectClipRgn(nullptr);
+        const gdi::Brush previous = dc.selectBrush(gdi::Brush{false, palette.window});
+        dc.patBlt(0, 0, app.drawnSettings.clientWidth, app.drawnSettings.clientHeight,
+                  gdi::Rop::PatCopy);
+        dc.selectBrush(previous);
+    }
 
     if (options.sky) {
-        result.skyDrawn = paintSky(app, dc, texts, bitmaps, options.updateBox, options.cache);
+        result.skyDrawn =
+            paintSky(app, dc, texts, bitmaps, options.updateBox, options.cache, palette);
     }
 
     if (options.panels) {
         dc.setViewportOrg(0, 0);
         dc.selectClipRgn(nullptr);
-        paintTextPanel(dc, app.placeTextRect, texts.placeText);
-        paintTextPanel(dc, app.timeTextRect, texts.timeText);
+        paintTextPanel(dc, app.placeTextRect, texts.placeText, palette);
+        paintTextPanel(dc, app.timeTextRect, texts.timeText, palette);
     }
 
     if (options.heading && app.headingDirty == 0) {
-        gdi::Bitmap strip = childSurface(app.headingRect);
+        gdi::Bitmap strip = childSurface(app.headingRect, palette);
         if (!strip.isNull()) {
             {
-                gdi::DeviceContext stripDc(&strip);
+                gdi::DeviceContext stripDc(&strip, dc);
                 stripDc.setFont(font);
-                result.headingDrawn = paintHeadingStrip(app, stripDc);
+                result.headingDrawn = paintHeadingStrip(app, stripDc, palette);
             }
             drawBitmapAt(dc, strip, app.headingRect.x, app.headingRect.y, gdi::Rop::SrcCopy);
         }
     }
 
     if (options.earth) {
-        gdi::Bitmap globe = childSurface(app.earthRect);
+        gdi::Bitmap globe = childSurface(app.earthRect, palette);
         if (!globe.isNull()) {
             {
-                gdi::DeviceContext globeDc(&globe);
+                gdi::DeviceContext globeDc(&globe, dc);
                 if (options.earthTurns) {
                     paintEarthIndicator(app, globeDc, earthFrameCounter, bitmaps);
                 } else {

@@ -12,6 +12,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "render/objects.h"
+#include "render/palette.h"
 #include "render/skypainter.h"
 #include "sky/appstate.h"
 
@@ -38,7 +39,8 @@ std::int16_t measureTextPanelWidth(const QFont& font);
 // in the dc's font, left-aligned, one line per '\n'-separated part from the top,
 // lines one line spacing apart, cut off at the panel's edges. dc in client
 // coordinates.
-void paintTextPanel(gdi::DeviceContext& dc, const ChildRect& rect, const std::string& text);
+void paintTextPanel(gdi::DeviceContext& dc, const ChildRect& rect, const std::string& text,
+                    const Palette& palette = screenPalette());
 
 // Which parts a repaint covers (the window repaints only what was invalidated;
 // the command-line renderer paints everything).
@@ -55,6 +57,7 @@ struct ClientPaintOptions {
     bool earthTurns = true;
     const gdi::Rect* updateBox = nullptr;  // limits the sky paint; null: everything
     SkyPaintCache* cache = nullptr;         // keeps the sky's back buffer between paints
+    const Palette* palette = nullptr;       // null: the screen's colours
 };
 
 struct ClientPaintResult {
@@ -67,6 +70,12 @@ struct ClientPaintResult {
 // converted to 32-bit RGB. Parts that are dirty draw nothing, so without
 // erasing the previous picture stays where they are.
 ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& texts,
+                                   const SkyBitmaps& bitmaps, std::int16_t& earthFrameCounter,
+                                   const QFont& font, const ClientPaintOptions& options = {});
+
+// The same onto any context of the client's size (a vector device: SVG, PDF,
+// a printer). Erasing fills the area with the palette's window colour.
+ClientPaintResult renderClientArea(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
                                    const SkyBitmaps& bitmaps, std::int16_t& earthFrameCounter,
                                    const QFont& font, const ClientPaintOptions& options = {});
 

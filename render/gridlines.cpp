@@ -23,9 +23,6 @@ constexpr double kLargestSagitta = 0.25;
 constexpr double kRimMargin = 2.0;
 constexpr int kMostSegments = 4096;
 
-constexpr gdi::Colour kHorizontalBlue = gdi::rgb(0, 0, 255);
-constexpr gdi::Colour kEquatorialCyan = gdi::rgb(0, 255, 255);
-constexpr gdi::Colour kEclipticRed = gdi::rgb(255, 0, 0);
 
 // A point of the family's local frame: u across, w towards the image of the
 // family's north pole (already negated by the caller when mirrored).
@@ -235,19 +232,21 @@ void drawMeridian(const AnglePair& centre, gdi::DeviceContext& dc, double scale,
     dc.lineTo(p3.x, p3.y);
 }
 
-void drawAltitudeLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale) {
+void drawAltitudeLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale,
+                       const Palette& palette) {
     if (settings.showAltitudeLines == 0) return;
     const GridFrame frame = horizontalFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, kHorizontalBlue));
+    FamilyPen pen(dc, gdi::solidPen(1, palette.horizontalLines));
     for (int a = 0; a <= 75; a += 15) {
         drawParallel(frame.centre, dc, scale, degrees(a), frame.rotation, 0);
     }
 }
 
-void drawAzimuthLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale) {
+void drawAzimuthLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale,
+                      const Palette& palette) {
     if (settings.showAzimuthLines == 0) return;
     const GridFrame frame = horizontalFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, kHorizontalBlue));
+    FamilyPen pen(dc, gdi::solidPen(1, palette.horizontalLines));
     for (int z = 0; z <= 165; z += 15) {
         drawMeridian(frame.centre, dc, scale, degrees(z) - settings.viewAzimuth, frame.rotation,
                      0);
@@ -255,10 +254,11 @@ void drawAzimuthLines(const ViewSettings& settings, gdi::DeviceContext& dc, doub
 }
 
 void drawRightAscensionLines(const ViewSettings& settings, gdi::DeviceContext& dc,
-                             double scale) {
+                             double scale,
+                             const Palette& palette) {
     if (settings.showRightAscensionLines == 0) return;
     const GridFrame frame = equatorialFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, kEquatorialCyan));
+    FamilyPen pen(dc, gdi::solidPen(1, palette.equatorialLines));
     const double g = settings.greenwichSiderealTime.signedArcSeconds() / 3600.0;
     for (int h = 0; h <= 150; h += 30) {
         drawMeridian(frame.centre, dc, scale, angleFromArcSeconds((h - g) * 3600.0),
@@ -266,11 +266,12 @@ void drawRightAscensionLines(const ViewSettings& settings, gdi::DeviceContext& d
     }
 }
 
-void drawDeclinationLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale) {
+void drawDeclinationLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale,
+                          const Palette& palette) {
     if (settings.showDeclinationLines == 0) return;
     const GridFrame frame = equatorialFrame(settings);
-    const gdi::Pen thin = gdi::solidPen(1, kEquatorialCyan);
-    const gdi::Pen equator = gdi::solidPen(2, kEquatorialCyan);
+    const gdi::Pen thin = gdi::solidPen(1, palette.equatorialLines);
+    const gdi::Pen equator = gdi::solidPen(2, palette.equatorialLines);
     FamilyPen pen(dc, thin);
     const double e = frame.centre.first.signedArcSeconds() / 3600.0;
     for (int d = -60; d <= 60; d += 30) {
@@ -281,18 +282,20 @@ void drawDeclinationLines(const ViewSettings& settings, gdi::DeviceContext& dc, 
     }
 }
 
-void drawEcliptic(const ViewSettings& settings, gdi::DeviceContext& dc, double scale) {
+void drawEcliptic(const ViewSettings& settings, gdi::DeviceContext& dc, double scale,
+                  const Palette& palette) {
     if (settings.showEcliptic == 0) return;
     const GridFrame frame = eclipticFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, kEclipticRed));
+    FamilyPen pen(dc, gdi::solidPen(1, palette.eclipticLines));
     drawParallel(frame.centre, dc, scale, Angle0, frame.rotation, 1);
 }
 
 void drawCelestialLongitudeLines(const ViewSettings& settings, gdi::DeviceContext& dc,
-                                 double scale) {
+                                 double scale,
+                                 const Palette& palette) {
     if (settings.showCelestialLongitudeLines == 0) return;
     const GridFrame frame = eclipticFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, kEclipticRed));
+    FamilyPen pen(dc, gdi::solidPen(1, palette.eclipticLines));
     for (int lambda = 0; lambda <= 135; lambda += 45) {
         drawMeridian(frame.centre, dc, scale, degrees(lambda), frame.rotation, 1);
     }

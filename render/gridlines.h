@@ -9,6 +9,7 @@
 
 #include "kernel/angle.h"
 #include "platform/gdi/gdi.h"
+#include "render/palette.h"
 #include "sky/settings.h"
 
 namespace nocturo {
@@ -36,12 +37,18 @@ void drawMeridian(const AnglePair& centre, gdi::DeviceContext& dc, double scale,
 
 // The families, in the order the painter draws them. Each does nothing when its
 // toggle in settings is 0.
-void drawAltitudeLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
-void drawAzimuthLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
-void drawRightAscensionLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
-void drawDeclinationLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
-void drawEcliptic(const ViewSettings& settings, gdi::DeviceContext& dc, double scale);
+void drawAltitudeLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale,
+                       const Palette& palette = screenPalette());
+void drawAzimuthLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale,
+                      const Palette& palette = screenPalette());
+void drawRightAscensionLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale,
+                             const Palette& palette = screenPalette());
+void drawDeclinationLines(const ViewSettings& settings, gdi::DeviceContext& dc, double scale,
+                          const Palette& palette = screenPalette());
+void drawEcliptic(const ViewSettings& settings, gdi::DeviceContext& dc, double scale,
+                  const Palette& palette = screenPalette());
 void drawCelestialLongitudeLines(const ViewSettings& settings, gdi::DeviceContext& dc,
-                                 double scale);
+                                 double scale,
+                                 const Palette& palette = screenPalette());
 
 }  // namespace nocturo

@@ -10,11 +10,7 @@ namespace nocturo {
 const char* const kCompassLabels[8] = {"North", "NE", "East", "SE",
                                        "South", "SW", "West", "NW"};
 
-namespace {
-constexpr gdi::Colour kHeadingBlue = gdi::rgb(0, 0, 255);
-}  // namespace
-
-bool paintHeadingStrip(AppState& app, gdi::DeviceContext& dc) {
+bool paintHeadingStrip(AppState& app, gdi::DeviceContext& dc, const Palette& palette) {
     if (app.headingDirty != 0) return false;
 
     const ViewSettings& s = app.drawnSettings;
@@ -22,8 +18,8 @@ bool paintHeadingStrip(AppState& app, gdi::DeviceContext& dc) {
     dc.setViewportOrg(app.skyCentreX - leftColumnWidth(app), 0);
     dc.setBkMode(gdi::TRANSPARENT);
     dc.setTextAlign(gdi::TA_CENTER | gdi::TA_BOTTOM);
-    const gdi::Colour previousColour = dc.setTextColor(kHeadingBlue);
-    const gdi::Pen previousPen = dc.selectPen(gdi::solidPen(1, kHeadingBlue));
+    const gdi::Colour previousColour = dc.setTextColor(palette.heading);
+    const gdi::Pen previousPen = dc.selectPen(gdi::solidPen(1, palette.heading));
 
     const double scale = clampToInt16(std::int32_t{app.skyRadius} * app.zoom);
     // The azimuth of true north relative to the view direction.

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "render/objects.h"
+#include "render/palette.h"
 #include "sky/appstate.h"
 
 namespace nocturo {
@@ -15,7 +16,8 @@ extern const char* const kCompassLabels[8];
 // Paints the heading strip into dc (strip coordinates: (0, 0) is the strip's
 // top-left corner). Nothing while headingDirty is set; returns whether it drew.
 // Ticks and names stand where the horizon points appear in the sky picture.
-bool paintHeadingStrip(AppState& app, gdi::DeviceContext& dc);
+bool paintHeadingStrip(AppState& app, gdi::DeviceContext& dc,
+                       const Palette& palette = screenPalette());
 
 // Paints the Earth indicator into dc (its own 48 x 48 coordinates): every
 // paint shows the next globe; once the driver has named a target, the target.

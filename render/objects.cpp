@@ -7,9 +7,6 @@
 namespace nocturo {
 
 namespace {
-constexpr gdi::Colour kStarWhite = gdi::rgb(255, 255, 255);
-constexpr gdi::Colour kLabelYellow = gdi::rgb(255, 255, 0);
-constexpr gdi::Colour kPlanetRed = gdi::rgb(255, 0, 0);
 
 // Length of a text held in a fixed field that need not be terminated when full.
 int boundedLength(const char* text, int size) {
@@ -38,8 +35,10 @@ void drawBitmapAt(gdi::DeviceContext& dc, const gdi::Bitmap& bitmap, std::int32_
     dc.bitBlt(x, y, bitmap.width(), bitmap.height(), bitmap, 0, 0, rop);
 }
 
-void drawStarBatch(gdi::DeviceContext& dc, const StarRecord* first, int count, int sizeClass) {
+void drawStarBatch(gdi::DeviceContext& dc, const StarRecord* first, int count, int sizeClass,
+                   const Palette& palette) {
     if (first == nullptr) return;
+    const gdi::Brush previous = dc.selectBrush(gdi::Brush{false, palette.star});
     for (int i = 0; i < count; ++i) {
         const StarRecord& star = first[i];
         if (star.stage != 0) continue;
@@ -47,24 +46,25 @@ void drawStarBatch(gdi::DeviceContext& dc, const StarRecord* first, int count, i
         const std::int32_t y = star.screenY;
         switch (sizeClass) {
             case kStarLarge:
-                dc.patBlt(x - 1, y - 1, 3, 3, gdi::Rop::Whiteness);
+                dc.patBlt(x - 1, y - 1, 3, 3, gdi::Rop::PatCopy);
                 break;
             case kStarMedium:
-                dc.patBlt(x - 1, y - 1, 2, 2, gdi::Rop::Whiteness);
+                dc.patBlt(x - 1, y - 1, 2, 2, gdi::Rop::PatCopy);
                 break;
             case kStarSmall:
-                dc.setPixel(x, y, kStarWhite);
+                dc.setPixel(x, y, palette.star);
                 break;
             default:
                 break;
         }
     }
+    dc.selectBrush(previous);
 }
 
 void drawConstellationLabels(gdi::DeviceContext& dc, const ConstellationTable& table,
-                             const ViewSettings& settings) {
-    // Left yellow on purpose: the next layer sets its own colour.
-    dc.setTextColor(kLabelYellow);
+                             const ViewSettings& settings, const Palette& palette) {
+    // Left in the label colour on purpose: the next layer sets its own colour.
+    dc.setTextColor(palette.constellationLabel);
     for (const ConstellationEntry& entry : table) {
         if (entry.labelCount == 0) continue;
         const char* text = settings.showConstellationCodes != 0 ? entry.code : entry.name;
@@ -76,15 +76,16 @@ void drawConstellationLabels(gdi::DeviceContext& dc, const ConstellationTable& t
 }
 
 void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
-                 const ViewSettings& settings, const SkyBitmaps& bitmaps) {
+                 const ViewSettings& settings, const SkyBitmaps& bitmaps,
+                 const Palette& palette) {
     if (settings.showPlanets == 0) return;
-    dc.setTextColor(kPlanetRed);
+    dc.setTextColor(palette.planetName);
     for (int i = 0; i < kPlanetCount; ++i) {
         const PlanetRecord& body = planets[static_cast<std::size_t>(i)];
         if (body.stage != 0) continue;
         const std::int32_t x = body.screenX;
         const std::int32_t y = body.screenY;
-        drawBitmapAt(dc, bitmaps.planets[i], x - 4, y - 4, gdi::Rop::SrcPaint);
+        drawBitmapAt(dc, bitmaps.planets[i], x - 4, y - 4, palette.planetRop);
         if (settings.showPlanetNames != 0) {
             const char* label = planetLabel(planets, i);
             if (label == nullptr) continue;
@@ -93,7 +94,8 @@ void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
     }
 }
 
-void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings& settings) {
+void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings& settings,
+              const Palette& palette) {
     if (settings.showMoon == 0 || moon.stage != 0) return;
     const std::int32_t cx = moon.screenX;
     const std::int32_t cy = moon.screenY;
@@ -114,11 +116,17 @@ void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings
             const double across = -dx * ly + dy * lx;
             const double halfWidth = std::sqrt(std::fmax(0.0, edge * edge - across * across));
             const bool lit = k > 0.0 && along >= terminator * halfWidth;
-            dc.setPixel(cx + dx, cy + dy, lit ? kMoonLit : kMoonDark);
+            const auto inside = [edge](int x, int y) { return x * x + y * y <= edge * edge; };
+            const bool rim = !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) ||
+                             !inside(dx, dy + 1);
+            const gdi::Colour colour = palette.moonEdged && rim ? palette.moonEdge
+                                       : lit                    ? palette.moonLit
+                                                                : palette.moonDark;
+            dc.setPixel(cx + dx, cy + dy, colour);
         }
     }
     if (settings.showPlanetNames != 0) {
-        dc.setTextColor(kPlanetRed);
+        dc.setTextColor(palette.planetName);
         dc.textOut(cx, cy - kMoonRadius - 2, "Moon", 4);
     }
 }

@@ -57,12 +57,12 @@ gdi::Region makeSkyRegion(SkyShape shape, int radius) {
 }
 
 void drawSunkenFrame(gdi::DeviceContext& dc, std::int32_t x, std::int32_t y, std::int32_t width,
-                     std::int32_t height) {
-    const gdi::Pen previous = dc.selectPen(gdi::blackPen());
+                     std::int32_t height, const Palette& palette) {
+    const gdi::Pen previous = dc.selectPen(gdi::solidPen(1, palette.frameDark));
     dc.moveTo(x - 2, y + height + 2);
     dc.lineTo(x - 2, y - 2);
     dc.lineTo(x + width + 2, y - 2);
-    dc.selectPen(gdi::whitePen());
+    dc.selectPen(gdi::solidPen(1, palette.frameLight));
     dc.lineTo(x + width + 2, y + height + 2);
     dc.lineTo(x - 2, y + height + 2);
     dc.selectPen(previous);
@@ -91,42 +91,44 @@ namespace {
 // Composes the sky-view plane into the back buffer: lines, labels, planets,
 // then the stars, which cover everything.
 void composeSky(AppState& app, gdi::DeviceContext& windowDc, const SkyBitmaps& bitmaps,
-                gdi::Bitmap& backBuffer) {
+                gdi::Bitmap& backBuffer, const Palette& palette) {
     const ViewSettings& s = app.drawnSettings;
     const std::int32_t r = app.skyRadius;
     const double scale = clampToInt16(std::int32_t{app.skyRadius} * app.zoom);
 
-    gdi::DeviceContext mem(&backBuffer);
+    gdi::DeviceContext mem(&backBuffer, windowDc);
     mem.setFont(windowDc.font());
     mem.setViewportOrg(r, r);
     mem.setBkMode(gdi::TRANSPARENT);
     mem.setTextAlign(gdi::TA_CENTER | gdi::TA_BOTTOM);
-    mem.patBlt(-r, -r, 2 * r, backBuffer.height(), gdi::Rop::Blackness);
+    mem.selectBrush(gdi::Brush{false, palette.sky});
+    mem.patBlt(-r, -r, 2 * r, backBuffer.height(), gdi::Rop::PatCopy);
 
-    drawAltitudeLines(s, mem, scale);
-    drawAzimuthLines(s, mem, scale);
-    drawRightAscensionLines(s, mem, scale);
-    drawDeclinationLines(s, mem, scale);
-    drawEcliptic(s, mem, scale);
-    drawCelestialLongitudeLines(s, mem, scale);
-    drawConstellationLabels(mem, app.constellations, s);
-    drawPlanets(mem, app.planets, s, bitmaps);
+    drawAltitudeLines(s, mem, scale, palette);
+    drawAzimuthLines(s, mem, scale, palette);
+    drawRightAscensionLines(s, mem, scale, palette);
+    drawDeclinationLines(s, mem, scale, palette);
+    drawEcliptic(s, mem, scale, palette);
+    drawCelestialLongitudeLines(s, mem, scale, palette);
+    drawConstellationLabels(mem, app.constellations, s, palette);
+    drawPlanets(mem, app.planets, s, bitmaps, palette);
 
     const int available = static_cast<int>(app.starBlock.size());
     const int n = std::clamp<int>(app.visibleStarCount, 0, available);
     const StarClassCounts counts = starClassCounts(n, s.percentBright);
     const StarRecord* stars = app.starBlock.data();
-    drawStarBatch(mem, stars, counts.large, kStarLarge);
-    drawStarBatch(mem, stars + counts.large, counts.medium, kStarMedium);
-    drawStarBatch(mem, stars + counts.large + counts.medium, counts.small, kStarSmall);
+    drawStarBatch(mem, stars, counts.large, kStarLarge, palette);
+    drawStarBatch(mem, stars + counts.large, counts.medium, kStarMedium, palette);
+    drawStarBatch(mem, stars + counts.large + counts.medium, counts.small, kStarSmall, palette);
     // Last, so that the Moon hides the stars and planets behind it.
-    drawMoon(mem, app.moon, s);
+    drawMoon(mem, app.moon, s, palette);
 }
 
 }  // namespace
 
 bool paintSky(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
-              const SkyBitmaps& bitmaps, const gdi::Rect* updateBox, SkyPaintCache* cache) {
+              const SkyBitmaps& bitmaps, const gdi::Rect* updateBox, SkyPaintCache* cache,
+              const Palette& palette) {
     if (app.skyDirty != 0) return false;
 
     const ViewSettings& s = app.drawnSettings;
@@ -161,10 +163,10 @@ bool paintSky(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
     const std::int32_t h = s.clientHeight;
     const std::int32_t pw = textPanelWidth(app);
     const std::int32_t left = leftColumnWidth(app);
-    drawSunkenFrame(dc, cw - cx, lh - cy, pw, 2 * lh);
-    drawSunkenFrame(dc, cw - cx, 4 * lh - cy, pw, 2 * lh);
-    drawSunkenFrame(dc, cw - cx, h - lh - 48 - cy, 48, 48);
-    drawSunkenFrame(dc, left - cx, lh - cy, w - left - cw, h - 2 * lh);
+    drawSunkenFrame(dc, cw - cx, lh - cy, pw, 2 * lh, palette);
+    drawSunkenFrame(dc, cw - cx, 4 * lh - cy, pw, 2 * lh, palette);
+    drawSunkenFrame(dc, cw - cx, h - lh - 48 - cy, 48, 48, palette);
+    drawSunkenFrame(dc, left - cx, lh - cy, w - left - cw, h - 2 * lh, palette);
 
     const std::int32_t r = app.skyRadius;
     if (r > 0 && app.skyRegion != SkyShape::None) {
@@ -176,7 +178,7 @@ bool paintSky(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
         }
         // A sky too big for memory is left out rather than drawn into nothing.
         if (!store.backBuffer.isNull()) {
-            composeSky(app, dc, bitmaps, store.backBuffer);
+            composeSky(app, dc, bitmaps, store.backBuffer, palette);
             if (store.regionShape != app.skyRegion || store.regionRadius != r) {
                 store.skyRegion = makeSkyRegion(app.skyRegion, r);
                 store.regionShape = app.skyRegion;

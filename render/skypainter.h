@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "render/objects.h"
+#include "render/palette.h"
 #include "sky/appstate.h"
 
 namespace nocturo {
@@ -48,7 +49,7 @@ gdi::Region makeSkyRegion(SkyShape shape, int radius);
 // A frame two pixels outside the rectangle: dark left and top, light right and
 // bottom, so the panel looks sunken on the grey background.
 void drawSunkenFrame(gdi::DeviceContext& dc, std::int32_t x, std::int32_t y, std::int32_t width,
-                     std::int32_t height);
+                     std::int32_t height, const Palette& palette = screenPalette());
 
 // Bracket the copy of the back buffer: clipToSky keeps the present clip box
 // (logical, relative to the sky centre) and clips to the sky shape within it;
@@ -65,6 +66,6 @@ void restoreClip(const AppState& app, gdi::DeviceContext& dc, const gdi::Rect& s
 // On return the dc's origin is (0, 0) again and its clip is cleared.
 bool paintSky(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
               const SkyBitmaps& bitmaps, const gdi::Rect* updateBox = nullptr,
-              SkyPaintCache* cache = nullptr);
+              SkyPaintCache* cache = nullptr, const Palette& palette = screenPalette());
 
 }  // namespace nocturo

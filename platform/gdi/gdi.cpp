@@ -17,6 +17,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QRect>
 #include <QString>
 
@@ -156,6 +158,11 @@ Bitmap::Bitmap(int width, int height) {
     if (!image_.isNull()) image_.fill(0xFF000000u);
 }
 
+void Bitmap::fill(Colour colour) {
+    ground_ = colour & 0xFFFFFFu;
+    if (!image_.isNull()) image_.fill(kOpaque | ground_);
+}
+
 Bitmap::Bitmap(QImage image) {
     if (image.isNull()) return;
     image_ = image.format() == QImage::Format_RGB32 ? std::move(image)
@@ -191,6 +198,12 @@ Region Region::ellipse(const Rect& box) {
         prevLast = last;
     }
     if (!rects.empty()) out.region_.setRects(rects.data(), static_cast<int>(rects.size()));
+    QPainterPath path;
+    if (!out.region_.isEmpty()) {
+        path.addEllipse(QRectF(static_cast<double>(l), static_cast<double>(t),
+                               static_cast<double>(r - l), static_cast<double>(b - t)));
+    }
+    out.shapes_.push_back(path);
     return out;
 }
 
@@ -198,18 +211,24 @@ Region Region::rect(const Rect& box) {
     Region out;
     const QRect r = worldRect(box.left, box.top, box.right, box.bottom);
     if (!r.isEmpty()) out.region_ = QRegion(r);
+    QPainterPath path;
+    if (!r.isEmpty()) path.addRect(QRectF(r));
+    out.shapes_.push_back(path);
     return out;
 }
 
 Region Region::intersect(const Region& a, const Region& b) {
     Region out;
     out.region_ = a.region_.intersected(b.region_);
+    out.shapes_ = a.shapes_;
+    out.shapes_.insert(out.shapes_.end(), b.shapes_.begin(), b.shapes_.end());
     return out;
 }
 
 Region Region::offset(int dx, int dy) const {
     Region out;
     out.region_ = translateInWorld(region_, dx, dy);
+    for (const QPainterPath& path : shapes_) out.shapes_.push_back(path.translated(dx, dy));
     return out;
 }
 
@@ -357,6 +376,148 @@ DeviceContext::Impl& DeviceContext::impl() const {
     return d;
 }
 
+// ---------------------------------------------------------------- vector surfaces
+
+// Shapes drawn by a context over a bitmap while it stands in for a vector
+// device; copying the bitmap onto a vector context draws them there.
+class VectorRecording final : public VectorSurface {
+public:
+    void setClip(const ClipShapes& clip) override {
+        ops_.push_back(Op{Op::Clip, {}, 0, 0, {}, {}, false, clips_.size()});
+        clips_.push_back(clip);
+    }
+    void line(QPointF from, QPointF to, std::uint32_t colour, int width) override {
+        ops_.push_back(Op{Op::Line, QRectF(from, to), colour, width, {}, {}, false, 0});
+    }
+    void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) override {
+        ops_.push_back(Op{Op::Ellipse, box, 0, 0, pen, brush, false, 0});
+    }
+    void fillRect(const QRectF& box, std::uint32_t colour) override {
+        ops_.push_back(Op{Op::Fill, box, colour, 0, {}, {}, false, 0});
+    }
+    void image(QPointF at, const QImage& image, bool keyBlack) override {
+        ops_.push_back(Op{Op::Image, QRectF(at, at), 0, 0, {}, {}, keyBlack, images_.size()});
+        images_.push_back(image);
+    }
+    void text(QPointF baseline, const QString& text, const QFont& font,
+              std::uint32_t colour) override {
+        ops_.push_back(Op{Op::Text, QRectF(baseline, baseline), colour, 0, {}, {}, false,
+                          texts_.size()});
+        texts_.emplace_back(text, font);
+    }
+
+    // Draws everything again on out, moved by (dx, dy), within base.
+    void replay(VectorSurface& out, double dx, double dy, const ClipShapes& base) const {
+        const QPointF shift(dx, dy);
+        out.setClip(base);
+        for (const Op& op : ops_) {
+            switch (op.kind) {
+                case Op::Clip: {
+                    ClipShapes clip = base;
+                    for (const QPainterPath& path : clips_[op.index]) {
+                        clip.push_back(path.translated(dx, dy));
+                    }
+                    out.setClip(clip);
+                    break;
+                }
+                case Op::Line:
+                    out.line(op.box.topLeft() + shift, op.box.bottomRight() + shift, op.colour,
+                             op.width);
+                    break;
+                case Op::Ellipse: out.ellipse(op.box.translated(shift), op.pen, op.brush); break;
+                case Op::Fill: out.fillRect(op.box.translated(shift), op.colour); break;
+                case Op::Image: out.image(op.box.topLeft() + shift, images_[op.index], op.keyBlack); break;
+                case Op::Text:
+                    out.text(op.box.topLeft() + shift, texts_[op.index].first,
+                             texts_[op.index].second, op.colour);
+                    break;
+            }
+        }
+    }
+
+private:
+    struct Op {
+        enum Kind { Clip, Line, Ellipse, Fill, Image, Text } kind;
+        QRectF box;  // a line's ends are its corners; a point is its top-left
+        std::uint32_t colour;
+        int width;
+        Pen pen;
+        Brush brush;
+        bool keyBlack;
+        std::size_t index;  // into clips_, images_ or texts_
+    };
+    std::vector<Op> ops_;
+    std::vector<ClipShapes> clips_;
+    std::vector<QImage> images_;
+    std::vector<std::pair<QString, QFont>> texts_;
+};
+
+QImage keyOutBlack(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if ((row[x] & 0xFFFFFFu) == 0) row[x] = 0;
+        }
+    }
+    return out;
+}
+
+namespace {
+QColor opaque(std::uint32_t colour) { return QColor::fromRgb(kOpaque | (colour & 0xFFFFFFu)); }
+}  // namespace
+
+void PainterSurface::setClip(const ClipShapes& clip) {
+    if (clip.empty()) {
+        painter_.setClipping(false);
+        return;
+    }
+    painter_.setClipPath(clip.front(), Qt::ReplaceClip);
+    for (std::size_t k = 1; k < clip.size(); ++k) painter_.setClipPath(clip[k], Qt::IntersectClip);
+}
+
+void PainterSurface::line(QPointF from, QPointF to, std::uint32_t colour, int width) {
+    QPen pen(opaque(colour), width);
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.setPen(pen);
+    painter_.drawLine(from, to);
+}
+
+void PainterSurface::ellipse(const QRectF& box, const Pen& pen, const Brush& brush) {
+    if (!brush.null) {
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(opaque(brush.colour));
+        painter_.drawEllipse(box);
+    }
+    if (!pen.null) {
+        painter_.setPen(QPen(opaque(pen.colour), pen.width));
+        painter_.setBrush(Qt::NoBrush);
+        // The outline's pixels lie just inside the box.
+        painter_.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void PainterSurface::fillRect(const QRectF& box, std::uint32_t colour) {
+    painter_.fillRect(box, opaque(colour));
+}
+
+void PainterSurface::image(QPointF at, const QImage& image, bool keyBlack) {
+    painter_.drawImage(at, keyBlack ? keyOutBlack(image) : image);
+}
+
+void PainterSurface::text(QPointF baseline, const QString& text, const QFont& font,
+                          std::uint32_t colour) {
+    // Sized in device pixels so that the page's scale, not the printer's
+    // resolution, sets the size.
+    QFont sized(font);
+    if (font.pixelSize() <= 0) {
+        sized.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0))));
+    }
+    painter_.setFont(sized);
+    painter_.setPen(opaque(colour));
+    painter_.drawText(baseline, text);
+}
+
 // ---------------------------------------------------------------- DeviceContext
 
 DeviceContext::DeviceContext(QImage* target) : impl_(std::make_unique<Impl>()), target_(target) {
@@ -371,6 +532,37 @@ DeviceContext::DeviceContext(QImage* target) : impl_(std::make_unique<Impl>()), 
 
 DeviceContext::DeviceContext(Bitmap* target)
     : DeviceContext(target != nullptr ? &target->image() : nullptr) {}
+
+DeviceContext::DeviceContext(Bitmap* target, const DeviceContext& compatible)
+    : DeviceContext(target) {
+    if (target == nullptr) return;
+    if (compatible.vector_ != nullptr) {
+        ownRecording_ = std::make_shared<VectorRecording>();
+        target->setRecording(ownRecording_);
+        vector_ = ownRecording_.get();
+    } else {
+        target->setRecording(nullptr);
+    }
+}
+
+DeviceContext::DeviceContext(VectorSurface* surface, int width, int height)
+    : impl_(std::make_unique<Impl>()) {
+    // Only its size is used: clip boxes are worked out as for pixels.
+    sizeOnly_ = std::make_unique<QImage>(std::max(width, 1), std::max(height, 1),
+                                         QImage::Format_Mono);
+    target_ = sizeOnly_.get();
+    vector_ = surface;
+}
+
+VectorSurface* DeviceContext::vectorOut() const {
+    if (vectorClipDirty_) {
+        vector_->setClip(vectorClip());
+        vectorClipDirty_ = false;
+    }
+    return vector_;
+}
+
+ClipShapes DeviceContext::vectorClip() const { return clipped_ ? clipShapes_ : ClipShapes{}; }
 
 DeviceContext::~DeviceContext() = default;
 
@@ -431,6 +623,13 @@ void DeviceContext::lineTo(int32_t x, int32_t y) {
 
     const int64_t dx = x1 - x0, dy = y1 - y0;
     if (dx == 0 && dy == 0) return;  // the only point is the last one
+    if (vector_ != nullptr) {
+        // Through the centres of the end pixels, as the pixel path runs.
+        vectorOut()->line(QPointF(static_cast<double>(x0) + 0.5, static_cast<double>(y0) + 0.5),
+                          QPointF(static_cast<double>(x1) + 0.5, static_cast<double>(y1) + 0.5),
+                          pen_.colour, width);
+        return;
+    }
     const std::uint32_t pixel = kOpaque | pen_.colour;
 
     // Path pixels that can touch the clip box through the pen's square.
@@ -499,6 +698,14 @@ bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
     if (target_ == nullptr || target_->isNull() || (pen_.null && brush_.null)) return true;
     const Impl& d = impl();
     if (d.box.empty()) return true;
+    if (vector_ != nullptr) {
+        gdi::Pen pen = pen_;
+        pen.width = width;
+        vectorOut()->ellipse(QRectF(static_cast<double>(l), static_cast<double>(t),
+                                    static_cast<double>(r - l), static_cast<double>(b - t)),
+                             pen, brush_);
+        return true;
+    }
 
     const EllipseSpans spans(r - l, b - t);
     const int64_t lo = -(width - 1) / 2, hi = lo + width - 1;
@@ -552,6 +759,14 @@ bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
 void DeviceContext::setPixel(int32_t x, int32_t y, Colour colour) {
     record("setPixel", {x, y}, colour & 0xFFFFFFu, 0);
     if (target_ == nullptr || target_->isNull()) return;
+    if (vector_ != nullptr) {
+        const int64_t px = int64_t{x} + origin_.x, py = int64_t{y} + origin_.y;
+        if (impl().visible(px, py)) {
+            vectorOut()->fillRect(QRectF(static_cast<double>(px), static_cast<double>(py), 1, 1),
+                                  colour & 0xFFFFFFu);
+        }
+        return;
+    }
     impl().plot(int64_t{x} + origin_.x, int64_t{y} + origin_.y, kOpaque | (colour & 0xFFFFFFu));
 }
 
@@ -573,6 +788,17 @@ void DeviceContext::patBlt(int32_t x, int32_t y, int32_t w, int32_t h, Rop rop) 
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     const Impl& d = impl();
+    if (vector_ != nullptr) {
+        // Only the part that can show, so that a huge box stays a sane number.
+        const int64_t l = std::max(x0, d.box.left), r = std::min(x1, d.box.right);
+        const int64_t t = std::max(y0, d.box.top), b = std::min(y1, d.box.bottom);
+        if (l < r && t < b) {
+            vectorOut()->fillRect(QRectF(static_cast<double>(l), static_cast<double>(t),
+                                         static_cast<double>(r - l), static_cast<double>(b - t)),
+                                  pixel & 0xFFFFFFu);
+        }
+        return;
+    }
     for (int64_t row = std::max(y0, d.box.top); row < std::min(y1, d.box.bottom); ++row) {
         d.fillRun(row, x0, x1, pixel);
     }
@@ -588,8 +814,12 @@ void DeviceContext::bitBlt(int32_t x, int32_t y, int32_t w, int32_t h, const Bit
         trace_ = saved;
         return;
     }
-    if (rop != Rop::SrcCopy && rop != Rop::SrcPaint) return;
+    if (rop != Rop::SrcCopy && rop != Rop::SrcPaint && rop != Rop::SrcKeyBlack) return;
     if (target_ == nullptr || target_->isNull() || source.isNull() || w <= 0 || h <= 0) return;
+    if (vector_ != nullptr) {
+        vectorBlit(x, y, w, h, source, sx, sy, rop);
+        return;
+    }
 
     // A copy when the source is the target itself, or is not in a 32-bit form.
     QImage converted;
@@ -613,19 +843,57 @@ void DeviceContext::bitBlt(int32_t x, int32_t y, int32_t w, int32_t h, const Bit
     const int64_t rowFirst = std::max(sy0 + shiftY, d.box.top);
     const int64_t rowLast = std::min(sy1 + shiftY, d.box.bottom);
     const bool orIn = rop == Rop::SrcPaint;
+    const bool keyBlack = rop == Rop::SrcKeyBlack;
     for (int64_t row = rowFirst; row < rowLast; ++row) {
         const auto* in = reinterpret_cast<const std::uint32_t*>(src->constScanLine(
             static_cast<int>(row - shiftY)));
         std::uint32_t* out = d.line(row);
         d.forEachRun(row, sx0 + shiftX, sx1 + shiftX, [&](int32_t a, int32_t b) {
             const std::uint32_t* from = in + (a - shiftX);
-            if (orIn) {
+            if (keyBlack) {
+                for (int32_t k = a; k < b; ++k, ++from) {
+                    if ((*from & 0xFFFFFFu) != 0) out[k] = *from | kOpaque;
+                }
+            } else if (orIn) {
                 for (int32_t k = a; k < b; ++k) out[k] |= *from++ | kOpaque;
             } else {
                 for (int32_t k = a; k < b; ++k) out[k] = *from++ | kOpaque;
             }
         });
     }
+}
+
+void DeviceContext::vectorBlit(int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source,
+                               int32_t sx, int32_t sy, Rop rop) {
+    const Impl& d = impl();
+    if (d.box.empty()) return;
+    const int64_t dx = int64_t{x} + origin_.x, dy = int64_t{y} + origin_.y;
+    const int64_t sx0 = std::max<int64_t>(sx, 0), sy0 = std::max<int64_t>(sy, 0);
+    const int64_t sx1 = std::min<int64_t>(int64_t{sx} + w, source.width());
+    const int64_t sy1 = std::min<int64_t>(int64_t{sy} + h, source.height());
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    const int64_t shiftX = dx - sx, shiftY = dy - sy;
+    const QRectF part(static_cast<double>(sx0 + shiftX), static_cast<double>(sy0 + shiftY),
+                      static_cast<double>(sx1 - sx0), static_cast<double>(sy1 - sy0));
+    VectorSurface* out = vectorOut();
+    if (source.recording() != nullptr) {
+        if (rop == Rop::SrcCopy) out->fillRect(part, source.ground());
+        ClipShapes base = vectorClip();
+        QPainterPath bounds;
+        bounds.addRect(part);
+        base.push_back(bounds);
+        source.recording()->replay(*out, static_cast<double>(shiftX),
+                                   static_cast<double>(shiftY), base);
+        vectorClipDirty_ = true;  // the replay left its own clip
+        return;
+    }
+    // The whole picture as it is (an SVG writes each picture once), else the part.
+    const bool whole = sx0 == 0 && sy0 == 0 && sx1 == source.width() && sy1 == source.height();
+    const QImage piece = whole ? source.image()
+                               : source.image().copy(static_cast<int>(sx0), static_cast<int>(sy0),
+                                                     static_cast<int>(sx1 - sx0),
+                                                     static_cast<int>(sy1 - sy0));
+    out->image(part.topLeft(), piece, rop != Rop::SrcCopy);
 }
 
 void DeviceContext::textOut(int32_t x, int32_t y, const char* text, int length) {
@@ -669,6 +937,17 @@ void DeviceContext::textOut(int32_t x, int32_t y, const char* text, int length) 
         top + height + margin <= c.box.top || top - margin >= c.box.bottom) {
         return;
     }
+    if (vector_ != nullptr) {
+        VectorSurface* out = vectorOut();
+        if (bkMode_ == OPAQUE) {
+            out->fillRect(QRectF(static_cast<double>(left), static_cast<double>(top),
+                                 static_cast<double>(width), static_cast<double>(height)),
+                          bkColour_);
+        }
+        out->text(QPointF(static_cast<double>(left), static_cast<double>(top + ascent)), s, font_,
+                  textColour_);
+        return;
+    }
     if (bkMode_ == OPAQUE) {
         const std::uint32_t pixel = kOpaque | bkColour_;
         for (int64_t row = std::max(top, c.box.top); row < std::min(top + height, c.box.bottom);
@@ -693,17 +972,23 @@ void DeviceContext::selectClipRgn(const Region* region) {
     if (region == nullptr) {
         clipped_ = false;
         clip_ = QRegion();
+        clipShapes_.clear();
     } else {
         clipped_ = true;
         clip_ = region->qregion();
+        clipShapes_ = region->shapes();
+        if (clipShapes_.empty()) clipShapes_.emplace_back();  // nothing shows
     }
     impl_->dirty = true;
+    vectorClipDirty_ = true;
 }
 
 void DeviceContext::offsetClipRgn(int dx, int dy) {
     if (!clipped_) return;
     clip_ = translateInWorld(clip_, dx, dy);
+    for (QPainterPath& path : clipShapes_) path.translate(dx, dy);
     impl_->dirty = true;
+    vectorClipDirty_ = true;
 }
 
 void DeviceContext::intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -712,9 +997,14 @@ void DeviceContext::intersectClipRect(int32_t left, int32_t top, int32_t right, 
     if (!clipped_) {
         clipped_ = true;
         clip_ = target_ != nullptr ? QRegion(target_->rect()) : QRegion();
+        clipShapes_.clear();
     }
     clip_ = clip_.intersected(r);
+    QPainterPath box;
+    if (!r.isEmpty()) box.addRect(QRectF(r));
+    clipShapes_.push_back(box);
     impl_->dirty = true;
+    vectorClipDirty_ = true;
 }
 
 Rect DeviceContext::getClipBox() const {

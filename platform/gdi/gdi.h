@@ -21,7 +21,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QRegion>
+
+class QPainter;
 
 namespace nocturo::gdi {
 
@@ -37,6 +40,9 @@ enum class Rop : std::uint32_t {
     Blackness = 0x00000042,
     Whiteness = 0x00FF0062,
     PatCopy = 0x00F00021,    // the selected brush (nothing with the null brush)
+    // Copies every source pixel but the black ones, as OR shows a picture on a
+    // black ground; for pictures on a light ground.
+    SrcKeyBlack = 0x01000000,
 };
 
 enum BkMode : int { TRANSPARENT = 1, OPAQUE = 2 };
@@ -73,6 +79,49 @@ struct Brush {
 };
 inline Brush nullBrush() { return Brush{}; }
 
+class VectorRecording;
+
+// A clip shape for vector devices: the intersection of its parts (ellipses and
+// rectangles as exact paths), in device coordinates.
+using ClipShapes = std::vector<QPainterPath>;
+
+// A device that draws shapes rather than pixels: SVG, PDF, a printer.
+// Coordinates are device pixels; pixel (x, y) is the unit square from (x, y).
+class VectorSurface {
+public:
+    virtual ~VectorSurface() = default;
+    // The clip for what follows; empty: none.
+    virtual void setClip(const ClipShapes& clip) = 0;
+    virtual void line(QPointF from, QPointF to, std::uint32_t colour, int width) = 0;
+    // Outline (a null pen draws none) and fill (a null brush draws none).
+    virtual void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) = 0;
+    virtual void fillRect(const QRectF& box, std::uint32_t colour) = 0;
+    // keyBlack: black pixels of the image are left out.
+    virtual void image(QPointF at, const QImage& image, bool keyBlack) = 0;
+    virtual void text(QPointF baseline, const QString& text, const QFont& font,
+                      std::uint32_t colour) = 0;
+};
+
+// A vector surface over QPainter on any paint device (PDF writer, printer,
+// picture). The painter's own transform maps device pixels onto the page.
+class PainterSurface final : public VectorSurface {
+public:
+    explicit PainterSurface(QPainter& painter) : painter_(painter) {}
+    void setClip(const ClipShapes& clip) override;
+    void line(QPointF from, QPointF to, std::uint32_t colour, int width) override;
+    void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) override;
+    void fillRect(const QRectF& box, std::uint32_t colour) override;
+    void image(QPointF at, const QImage& image, bool keyBlack) override;
+    void text(QPointF baseline, const QString& text, const QFont& font,
+              std::uint32_t colour) override;
+
+private:
+    QPainter& painter_;
+};
+
+// The image with its black pixels made transparent.
+QImage keyOutBlack(const QImage& image);
+
 // An off-screen bitmap.
 class Bitmap {
 public:
@@ -84,9 +133,20 @@ public:
     bool isNull() const { return image_.isNull(); }
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }
+    // Fills the whole bitmap with one colour (also its ground when it records shapes).
+    void fill(Colour colour);
+    Colour ground() const { return ground_; }
+    // What a context compatible with a vector device drew here, in shapes; null
+    // when the pixels are the picture.
+    const std::shared_ptr<VectorRecording>& recording() const { return recording_; }
+    void setRecording(std::shared_ptr<VectorRecording> recording) {
+        recording_ = std::move(recording);
+    }
 
 private:
     QImage image_;
+    Colour ground_ = 0;
+    std::shared_ptr<VectorRecording> recording_;
 };
 
 // A clip region in the logical coordinates it was made in. Its coordinates are
@@ -104,9 +164,12 @@ public:
     bool isEmpty() const { return region_.isEmpty(); }
     bool contains(int x, int y) const { return region_.contains(QPoint(x, y)); }
     const QRegion& qregion() const { return region_; }
+    // The same shape as exact paths, for vector devices.
+    const ClipShapes& shapes() const { return shapes_; }
 
 private:
     QRegion region_;
+    ClipShapes shapes_;
 };
 
 // One recorded drawing call, for tests that check what was drawn.
@@ -126,6 +189,12 @@ public:
     explicit DeviceContext(QImage* target);
     // Draws into a bitmap (not owned).
     explicit DeviceContext(Bitmap* target);
+    // Draws into a bitmap as the given context would: in pixels for a raster
+    // context, in shapes recorded with the bitmap for a vector one (copying
+    // the bitmap onto that context then draws the shapes).
+    DeviceContext(Bitmap* target, const DeviceContext& compatible);
+    // Draws shapes on a vector surface (not owned) of width x height pixels.
+    DeviceContext(VectorSurface* surface, int width, int height);
     ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
@@ -174,6 +243,10 @@ public:
     void setTrace(std::vector<TraceCall>* trace) { trace_ = trace; }
 
 private:
+    VectorSurface* vectorOut() const;
+    void vectorBlit(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                    const Bitmap& source, std::int32_t sx, std::int32_t sy, Rop rop);
+    ClipShapes vectorClip() const;
     struct Impl;
     Impl& impl() const;
     void record(const char* op, std::initializer_list<std::int32_t> args, Colour colour,
@@ -193,6 +266,12 @@ private:
     bool clipped_ = false;
     QRegion clip_;  // device coordinates
     std::vector<TraceCall>* trace_ = nullptr;
+    // Vector output: primitives go here instead of into pixels.
+    VectorSurface* vector_ = nullptr;
+    std::shared_ptr<VectorRecording> ownRecording_;
+    std::unique_ptr<QImage> sizeOnly_;
+    ClipShapes clipShapes_;  // device coordinates, with clipped_
+    mutable bool vectorClipDirty_ = true;
 };
 
 // Bitmaps built into the program: "SUN", "MERCURY", ... "PLUTO", "MOON",

@@ -81,13 +81,25 @@ inline std::string where(const char* kind, std::size_t index) {
     return std::string(kind) + " " + std::to_string(index) + ": ";
 }
 
+// The record's name, made only when a message needs it: most records pass.
+struct Where {
+    const char* kind;
+    std::size_t index;
+};
+inline std::string operator+(const Where& w, const std::string& text) {
+    return where(w.kind, w.index) + text;
+}
+inline std::string operator+(const Where& w, const char* text) {
+    return where(w.kind, w.index) + text;
+}
+
 // One record (a star, or a planet's star part) against the settings it was
 // computed for; catalogue the position the precession starts from, or null
 // for a body whose position of date is computed otherwise.
 inline std::string checkRecord(const AppState& app, const StarRecord& r, const char* kind,
                                std::size_t index, bool precessed) {
     const ViewSettings& s = app.drawnSettings;
-    const std::string at = where(kind, index);
+    const Where at{kind, index};
     const int stage = r.stage;
     if (stage != 0 && stage != 3 && stage != 4 && stage != 5) {
         return at + "stage " + std::to_string(stage) + " after a finished computation";
@@ -218,21 +230,28 @@ inline std::string checkFinishedSky(const AppState& app) {
     }
 
     // Labels: at the centroid of their drawn stars, and so inside the view.
+    // One pass over the stars sums each constellation's drawn ones.
     const bool labels = s.showConstellationNames != 0 || s.showConstellationCodes != 0;
+    std::int64_t sumX[kConstellationCount] = {};
+    std::int64_t sumY[kConstellationCount] = {};
+    int drawn[kConstellationCount] = {};
+    if (labels) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const StarRecord& star = app.starBlock[i];
+            if (star.stage != 0 || star.constellation < 0 ||
+                star.constellation >= kConstellationCount) {
+                continue;
+            }
+            sumX[star.constellation] += star.screenX;
+            sumY[star.constellation] += star.screenY;
+            ++drawn[star.constellation];
+        }
+    }
     for (int k = 0; k < kConstellationCount; ++k) {
         const ConstellationEntry& entry = app.constellations[static_cast<std::size_t>(k)];
-        std::int64_t sx = 0;
-        std::int64_t sy = 0;
-        int n = 0;
-        if (labels) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const StarRecord& star = app.starBlock[i];
-                if (star.stage != 0 || star.constellation != k) continue;
-                sx += star.screenX;
-                sy += star.screenY;
-                ++n;
-            }
-        }
+        const std::int64_t sx = sumX[k];
+        const std::int64_t sy = sumY[k];
+        const int n = drawn[k];
         if (entry.labelCount != n) {
             return "label " + std::to_string(k) + ": count " + std::to_string(entry.labelCount) +
                    " instead of " + std::to_string(n);

@@ -1,0 +1,176 @@
+#include "app/picturesinks.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <QByteArray>
+#include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QString>
+
+#include "platform/gdi/svgsurface.h"
+
+namespace nocturo {
+
+namespace {
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+ClientPaintOptions optionsFor(const PictureSource& source) {
+    ClientPaintOptions options;
+    options.erase = true;
+    options.earthTurns = source.earthTurns;
+    options.palette = source.palette;
+    return options;
+}
+
+int clientWidth(const PictureSource& s) { return std::max<int>(s.app.drawnSettings.clientWidth, 1); }
+int clientHeight(const PictureSource& s) { return std::max<int>(s.app.drawnSettings.clientHeight, 1); }
+
+// A file written beside its target and renamed into place.
+class FileSink : public PictureSink {
+public:
+    explicit FileSink(std::string path) : path_(std::move(path)) {}
+    bool open(std::string& error) override {
+        file_ = std::make_unique<QSaveFile>(QString::fromStdString(path_));
+        if (file_->open(QIODevice::WriteOnly)) return true;
+        error = "cannot write " + path_ + ": " + file_->errorString().toStdString();
+        file_.reset();
+        return false;
+    }
+    bool commit(std::string& error) override {
+        if (file_ && file_->commit()) return true;
+        error = "cannot write " + path_ + ": " +
+                (file_ ? file_->errorString().toStdString() : std::string("not opened"));
+        return false;
+    }
+
+protected:
+    bool writeAll(const QByteArray& bytes, std::string& error) {
+        if (file_->write(bytes) == bytes.size()) return true;
+        error = "cannot write " + path_ + ": " + file_->errorString().toStdString();
+        return false;
+    }
+    std::string path_;
+    std::unique_ptr<QSaveFile> file_;
+};
+
+class PngSink final : public FileSink {
+public:
+    using FileSink::FileSink;
+    bool addPicture(PictureSource& s, std::string& error) override {
+        QImage image(clientWidth(s), clientHeight(s), QImage::Format_RGB32);
+        renderClientArea(s.app, image, s.texts, s.bitmaps, s.earthFrameCounter, s.font,
+                         optionsFor(s));
+        if (image.isNull() || !image.save(file_.get(), "PNG")) {
+            error = "cannot write " + path_ + ": encoding the image failed";
+            return false;
+        }
+        return true;
+    }
+};
+
+class SvgSink final : public FileSink {
+public:
+    using FileSink::FileSink;
+    bool addPicture(PictureSource& s, std::string& error) override {
+        const int w = clientWidth(s), h = clientHeight(s);
+        gdi::SvgSurface svg(w, h, "Nocturo sky chart");
+        {
+            gdi::DeviceContext dc(&svg, w, h);
+            renderClientArea(s.app, dc, s.texts, s.bitmaps, s.earthFrameCounter, s.font,
+                             optionsFor(s));
+        }
+        const std::string& text = svg.finish();
+        return writeAll(QByteArray(text.data(), static_cast<qsizetype>(text.size())), error);
+    }
+};
+
+class PdfSink final : public FileSink {
+public:
+    using FileSink::FileSink;
+    bool addPicture(PictureSource& s, std::string& error) override {
+        const int w = clientWidth(s), h = clientHeight(s);
+        QPdfWriter writer(file_.get());
+        writer.setCreator(QStringLiteral("Nocturo"));
+        writer.setTitle(QStringLiteral("Nocturo sky chart"));
+        writer.setResolution(96);
+        if (s.page == PageChoice::Client) {
+            // One device pixel is 1/96 inch: the page is the client area.
+            writer.setPageLayout(QPageLayout(QPageSize(QSizeF(w * 0.75, h * 0.75), QPageSize::Point),
+                                             QPageLayout::Portrait, QMarginsF()));
+        } else {
+            const QPageSize size(s.page == PageChoice::A4 ? QPageSize::A4 : QPageSize::Letter);
+            writer.setPageLayout(QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                             QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+        }
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            error = "cannot write " + path_ + ": the PDF could not be started";
+            return false;
+        }
+        if (s.page != PageChoice::Client) {
+            const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
+            painter.setTransform(fitToPage(QSizeF(w, h), QRectF(0, 0, area.width(), area.height())));
+        }
+        paintClientVector(painter, s);
+        painter.end();
+        return true;
+    }
+};
+
+}  // namespace
+
+bool parsePageChoice(const std::string& name, PageChoice& out) {
+    const std::string key = lowerCase(name);
+    if (key == "a4") {
+        out = PageChoice::A4;
+    } else if (key == "letter") {
+        out = PageChoice::Letter;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<PictureSink> pictureSinkFor(const std::string& path) {
+    const std::string name = lowerCase(path);
+    if (endsWith(name, ".png")) return std::make_unique<PngSink>(path);
+    if (endsWith(name, ".svg")) return std::make_unique<SvgSink>(path);
+    if (endsWith(name, ".pdf")) return std::make_unique<PdfSink>(path);
+    return nullptr;
+}
+
+std::string pictureFormats() { return ".png, .svg or .pdf"; }
+
+QTransform fitToPage(const QSizeF& chart, const QRectF& page) {
+    if (chart.width() <= 0 || chart.height() <= 0) return QTransform();
+    const double scale = std::min(page.width() / chart.width(), page.height() / chart.height());
+    const double dx = page.x() + (page.width() - chart.width() * scale) / 2;
+    const double dy = page.y() + (page.height() - chart.height() * scale) / 2;
+    return QTransform(scale, 0, 0, scale, dx, dy);
+}
+
+void paintClientVector(QPainter& painter, PictureSource& source) {
+    const int w = clientWidth(source), h = clientHeight(source);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    gdi::PainterSurface surface(painter);
+    gdi::DeviceContext dc(&surface, w, h);
+    renderClientArea(source.app, dc, source.texts, source.bitmaps, source.earthFrameCounter,
+                     source.font, optionsFor(source));
+}
+
+}  // namespace nocturo

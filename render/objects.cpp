@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 namespace nocturo {
@@ -99,32 +100,58 @@ void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings
     if (settings.showMoon == 0 || moon.stage != 0) return;
     const std::int32_t cx = moon.screenX;
     const std::int32_t cy = moon.screenY;
-    // Pixel centres within half a pixel beyond the radius make a round 15-pixel disc.
-    const double edge = kMoonRadius + 0.5;
-    const double lx = std::isfinite(moon.limbX) ? moon.limbX : 0.0;
-    const double ly = std::isfinite(moon.limbY) ? moon.limbY : -1.0;
+    double lx = std::isfinite(moon.limbX) ? moon.limbX : 0.0;
+    double ly = std::isfinite(moon.limbY) ? moon.limbY : -1.0;
+    if (const double n = std::hypot(lx, ly); n > 1e-9) {
+        lx /= n;
+        ly /= n;
+    } else {
+        lx = 0.0;
+        ly = -1.0;
+    }
     double k = moon.illuminated;
     if (!(k >= 0.0)) k = 0.0;
     if (k > 1.0) k = 1.0;
-    // Across a chord of half-width w, lit from the sunward limb back to the
-    // terminator at (1 - 2k) w: the lit share of the disc is then k.
-    const double terminator = 1.0 - 2.0 * k;
-    for (int dy = -kMoonRadius; dy <= kMoonRadius; ++dy) {
-        for (int dx = -kMoonRadius; dx <= kMoonRadius; ++dx) {
-            if (dx * dx + dy * dy > edge * edge) continue;
-            const double along = dx * lx + dy * ly;
-            const double across = -dx * ly + dy * lx;
-            const double halfWidth = std::sqrt(std::fmax(0.0, edge * edge - across * across));
-            const bool lit = k > 0.0 && along >= terminator * halfWidth;
-            const auto inside = [edge](int x, int y) { return x * x + y * y <= edge * edge; };
-            const bool rim = !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) ||
-                             !inside(dx, dy + 1);
-            const gdi::Colour colour = palette.moonEdged && rim ? palette.moonEdge
-                                       : lit                    ? palette.moonLit
-                                                                : palette.moonDark;
-            dc.setPixel(cx + dx, cy + dy, colour);
-        }
+
+    // Shapes, not pixels, so that a chart on paper or in SVG keeps a round
+    // Moon; on the screen the disc is the pixels whose centres lie inside.
+    const gdi::Pen oldPen = dc.selectPen(gdi::Pen{true, 1, 0});
+    double radius = kMoonRadius + 0.5;
+    const auto disc = [&](gdi::Colour colour) {
+        const gdi::Brush oldBrush = dc.selectBrush(gdi::Brush{false, colour});
+        const double inset = kMoonRadius + 0.5 - radius;
+        dc.ellipse(cx - kMoonRadius + static_cast<std::int32_t>(inset),
+                   cy - kMoonRadius + static_cast<std::int32_t>(inset),
+                   cx + kMoonRadius + 1 - static_cast<std::int32_t>(inset),
+                   cy + kMoonRadius + 1 - static_cast<std::int32_t>(inset));
+        dc.selectBrush(oldBrush);
+    };
+    if (palette.moonEdged) {
+        disc(palette.moonEdge);
+        radius -= 1.0;
     }
+    disc(palette.moonDark);
+    if (k > 0.0) {
+        // Lit from the sunward limb back to the terminator, a half-ellipse of
+        // semi-axis (1 - 2k) r: the lit share of the disc is then k.
+        const double terminator = 1.0 - 2.0 * k;
+        const double ox = cx + 0.5, oy = cy + 0.5;
+        constexpr int kSteps = 24;
+        QPolygonF lit;
+        lit.reserve(2 * kSteps + 2);
+        for (int i = 0; i <= kSteps; ++i) {  // the limb, across the sunward side
+            const double t = -std::numbers::pi / 2 + std::numbers::pi * i / kSteps;
+            const double along = radius * std::cos(t), across = radius * std::sin(t);
+            lit << QPointF(ox + along * lx - across * ly, oy + along * ly + across * lx);
+        }
+        for (int i = kSteps; i >= 0; --i) {  // and back along the terminator
+            const double t = -std::numbers::pi / 2 + std::numbers::pi * i / kSteps;
+            const double along = terminator * radius * std::cos(t), across = radius * std::sin(t);
+            lit << QPointF(ox + along * lx - across * ly, oy + along * ly + across * lx);
+        }
+        dc.fillPolygon(lit, palette.moonLit);
+    }
+    dc.selectPen(oldPen);
     if (settings.showPlanetNames != 0) {
         dc.setTextColor(palette.planetName);
         dc.textOut(cx, cy - kMoonRadius - 2, "Moon", 4);

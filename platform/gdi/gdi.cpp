@@ -395,6 +395,10 @@ public:
     void fillRect(const QRectF& box, std::uint32_t colour) override {
         ops_.push_back(Op{Op::Fill, box, colour, 0, {}, {}, false, 0});
     }
+    void polygon(const QPolygonF& points, std::uint32_t colour) override {
+        ops_.push_back(Op{Op::Polygon, {}, colour, 0, {}, {}, false, polygons_.size()});
+        polygons_.push_back(points);
+    }
     void image(QPointF at, const QImage& image, bool keyBlack) override {
         ops_.push_back(Op{Op::Image, QRectF(at, at), 0, 0, {}, {}, keyBlack, images_.size()});
         images_.push_back(image);
@@ -426,6 +430,9 @@ public:
                     break;
                 case Op::Ellipse: out.ellipse(op.box.translated(shift), op.pen, op.brush); break;
                 case Op::Fill: out.fillRect(op.box.translated(shift), op.colour); break;
+                case Op::Polygon:
+                    out.polygon(polygons_[op.index].translated(shift), op.colour);
+                    break;
                 case Op::Image: out.image(op.box.topLeft() + shift, images_[op.index], op.keyBlack); break;
                 case Op::Text:
                     out.text(op.box.topLeft() + shift, texts_[op.index].first,
@@ -437,17 +444,18 @@ public:
 
 private:
     struct Op {
-        enum Kind { Clip, Line, Ellipse, Fill, Image, Text } kind;
+        enum Kind { Clip, Line, Ellipse, Fill, Polygon, Image, Text } kind;
         QRectF box;  // a line's ends are its corners; a point is its top-left
         std::uint32_t colour;
         int width;
         Pen pen;
         Brush brush;
         bool keyBlack;
-        std::size_t index;  // into clips_, images_ or texts_
+        std::size_t index;  // into clips_, polygons_, images_ or texts_
     };
     std::vector<Op> ops_;
     std::vector<ClipShapes> clips_;
+    std::vector<QPolygonF> polygons_;
     std::vector<QImage> images_;
     std::vector<std::pair<QString, QFont>> texts_;
 };
@@ -499,6 +507,13 @@ void PainterSurface::ellipse(const QRectF& box, const Pen& pen, const Brush& bru
 
 void PainterSurface::fillRect(const QRectF& box, std::uint32_t colour) {
     painter_.fillRect(box, opaque(colour));
+}
+
+void PainterSurface::polygon(const QPolygonF& points, std::uint32_t colour) {
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(opaque(colour));
+    painter_.drawPolygon(points, Qt::OddEvenFill);
+    painter_.setBrush(Qt::NoBrush);
 }
 
 void PainterSurface::image(QPointF at, const QImage& image, bool keyBlack) {
@@ -768,6 +783,46 @@ void DeviceContext::setPixel(int32_t x, int32_t y, Colour colour) {
         return;
     }
     impl().plot(int64_t{x} + origin_.x, int64_t{y} + origin_.y, kOpaque | (colour & 0xFFFFFFu));
+}
+
+void DeviceContext::fillPolygon(const QPolygonF& points, Colour colour) {
+    {
+        std::vector<std::int32_t> args;
+        for (const QPointF& p : points) {
+            args.push_back(static_cast<std::int32_t>(std::floor(p.x())));
+            args.push_back(static_cast<std::int32_t>(std::floor(p.y())));
+        }
+        if (trace_ != nullptr) {
+            TraceCall call;
+            call.op = "fillPolygon";
+            call.args = std::move(args);
+            call.colour = colour & 0xFFFFFFu;
+            trace_->push_back(std::move(call));
+        }
+    }
+    if (target_ == nullptr || target_->isNull() || points.size() < 3) return;
+    for (const QPointF& p : points) {
+        // Far-off or undefined points: nothing a screen could show.
+        if (!(std::abs(p.x()) < 1e9) || !(std::abs(p.y()) < 1e9)) return;
+    }
+    const QPolygonF device = points.translated(origin_.x, origin_.y);
+    if (vector_ != nullptr) {
+        vectorOut()->polygon(device, colour & 0xFFFFFFu);
+        return;
+    }
+    const Impl& d = impl();
+    const QRectF bounds = device.boundingRect();
+    const int64_t x0 = std::max<int64_t>(d.box.left, static_cast<int64_t>(std::floor(bounds.left())));
+    const int64_t x1 = std::min<int64_t>(d.box.right, static_cast<int64_t>(std::ceil(bounds.right())) + 1);
+    const int64_t y0 = std::max<int64_t>(d.box.top, static_cast<int64_t>(std::floor(bounds.top())));
+    const int64_t y1 = std::min<int64_t>(d.box.bottom, static_cast<int64_t>(std::ceil(bounds.bottom())) + 1);
+    const std::uint32_t pixel = kOpaque | (colour & 0xFFFFFFu);
+    for (int64_t y = y0; y < y1; ++y) {
+        for (int64_t x = x0; x < x1; ++x) {
+            const QPointF centre(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
+            if (device.containsPoint(centre, Qt::OddEvenFill)) d.plot(x, y, pixel);
+        }
+    }
 }
 
 void DeviceContext::patBlt(int32_t x, int32_t y, int32_t w, int32_t h, Rop rop) {

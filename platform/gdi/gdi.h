@@ -22,6 +22,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRegion>
 
 class QPainter;
@@ -96,6 +97,8 @@ public:
     // Outline (a null pen draws none) and fill (a null brush draws none).
     virtual void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) = 0;
     virtual void fillRect(const QRectF& box, std::uint32_t colour) = 0;
+    // A closed polygon filled (odd-even rule), no outline.
+    virtual void polygon(const QPolygonF& points, std::uint32_t colour) = 0;
     // keyBlack: black pixels of the image are left out.
     virtual void image(QPointF at, const QImage& image, bool keyBlack) = 0;
     virtual void text(QPointF baseline, const QString& text, const QFont& font,
@@ -111,6 +114,7 @@ public:
     void line(QPointF from, QPointF to, std::uint32_t colour, int width) override;
     void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) override;
     void fillRect(const QRectF& box, std::uint32_t colour) override;
+    void polygon(const QPolygonF& points, std::uint32_t colour) override;
     void image(QPointF at, const QImage& image, bool keyBlack) override;
     void text(QPointF baseline, const QString& text, const QFont& font,
               std::uint32_t colour) override;
@@ -219,6 +223,10 @@ public:
     void lineTo(std::int32_t x, std::int32_t y);
     bool ellipse(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
     void setPixel(std::int32_t x, std::int32_t y, Colour colour);
+    // Fills, in the colour, the pixels whose centres lie inside the closed
+    // polygon (logical coordinates, odd-even rule); a vector device gets the
+    // polygon itself.
+    void fillPolygon(const QPolygonF& points, Colour colour);
     void patBlt(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, Rop rop);
     void bitBlt(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                 const Bitmap& source, std::int32_t sx, std::int32_t sy, Rop rop);

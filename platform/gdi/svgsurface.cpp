@@ -156,6 +156,20 @@ void SvgSurface::fillRect(const QRectF& box, std::uint32_t colour) {
     out_ += "/>\n";
 }
 
+void SvgSurface::polygon(const QPolygonF& points, std::uint32_t colour) {
+    if (points.size() < 3) return;
+    out_ += "<polygon points=\"";
+    for (qsizetype k = 0; k < points.size(); ++k) {
+        if (k != 0) out_ += ' ';
+        number(out_, points[k].x());
+        out_ += ',';
+        number(out_, points[k].y());
+    }
+    out_ += '"';
+    colourAttribute(out_, "fill", colour);
+    out_ += " fill-rule=\"evenodd\"/>\n";
+}
+
 void SvgSurface::image(QPointF at, const QImage& image, bool keyBlack) {
     const std::int64_t key = static_cast<std::int64_t>(image.cacheKey()) * 2 + (keyBlack ? 1 : 0);
     auto found = encoded_.find(key);

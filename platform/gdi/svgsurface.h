@@ -18,6 +18,7 @@ public:
     void line(QPointF from, QPointF to, std::uint32_t colour, int width) override;
     void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) override;
     void fillRect(const QRectF& box, std::uint32_t colour) override;
+    void polygon(const QPolygonF& points, std::uint32_t colour) override;
     void image(QPointF at, const QImage& image, bool keyBlack) override;
     void text(QPointF baseline, const QString& text, const QFont& font,
               std::uint32_t colour) override;

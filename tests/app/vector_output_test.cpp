@@ -29,6 +29,7 @@
 #include "catalog/datafiles.h"
 #include "platform/gdi/gdi.h"
 #include "render/gridlines.h"
+#include "render/objects.h"
 #include "sky/driver.h"
 #include "sky/startup.h"
 
@@ -276,6 +277,60 @@ TEST_F(VectorOutputTest, SvgHoldsEveryListedObjectWhereTheListPutsIt) {
     }
 }
 
+TEST_F(VectorOutputTest, SvgDrawsTheMoonAsShapesWhereTheListPutsIt) {
+    if (!dataPresent()) GTEST_SKIP() << "data files not present";
+    // A waxing Moon past first quarter, high in the south-east of Toronto.
+    const Args moonChart = {"--city", "Toronto", "--date", "2026/12/17", "--time", "19:00:00",
+                            "--towards", "200 0"};
+    for (const char* style : {"screen", "print"}) {
+        SCOPED_TRACE(style);
+        ASSERT_EQ(render(with(moonChart, {"--render", path("moon.svg"), "--positions",
+                                          path("moon.csv"), "--style", style}))
+                      .code,
+                  0);
+        std::optional<QPointF> moon;
+        for (const auto& row : csvRows(path("moon.csv"))) {
+            if (row[0] == "moon") moon = QPointF(std::stoi(row[6]), std::stoi(row[7]));
+        }
+        ASSERT_TRUE(moon);
+        const SvgContents svg = readSvg(path("moon.svg"));
+        ASSERT_TRUE(svg.skyCentre);
+        // The disc's centre is the middle of the Moon's pixel.
+        const QPointF centre = *moon + *svg.skyCentre + QPointF(0.5, 0.5);
+        QFile f(QString::fromStdString(path("moon.svg")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        int discs = 0, litShapes = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            const auto num = [&a](const char* n) { return a.value(QLatin1String(n)).toDouble(); };
+            if (xml.name() == QLatin1String("ellipse") &&
+                std::abs(num("cx") - centre.x()) <= 1e-9 && std::abs(num("cy") - centre.y()) <= 1e-9 &&
+                num("rx") == num("ry") && num("rx") >= kMoonRadius - 0.5 &&
+                num("rx") <= kMoonRadius + 0.5) {
+                ++discs;
+            } else if (xml.name() == QLatin1String("polygon")) {
+                ++litShapes;
+                const QStringList points =
+                    a.value(QLatin1String("points")).toString().split(QLatin1Char(' '));
+                EXPECT_GT(points.size(), 10);
+                for (const QString& p : points) {
+                    const QStringList xy = p.split(QLatin1Char(','));
+                    ASSERT_EQ(xy.size(), 2);
+                    const double d = std::hypot(xy[0].toDouble() - centre.x(),
+                                                xy[1].toDouble() - centre.y());
+                    EXPECT_LE(d, kMoonRadius + 0.5 + 1e-9);
+                }
+            }
+        }
+        // The dark disc (and, on paper, its dark ring) and one lit shape.
+        EXPECT_EQ(discs, std::string(style) == "print" ? 2 : 1);
+        EXPECT_EQ(litShapes, 1);
+    }
+}
+
 TEST_F(VectorOutputTest, PdfIsOnePageWithSearchableLabels) {
     if (!dataPresent()) GTEST_SKIP() << "data files not present";
     if (!toolPresent("pdftotext") || !toolPresent("pdfinfo")) {
@@ -309,6 +364,7 @@ struct Capture final : gdi::VectorSurface {
         ellipses.push_back(box);
     }
     void fillRect(const QRectF&, std::uint32_t) override {}
+    void polygon(const QPolygonF&, std::uint32_t) override {}
     void image(QPointF, const QImage&, bool) override {}
     void text(QPointF, const QString&, const QFont&, std::uint32_t) override {}
 };

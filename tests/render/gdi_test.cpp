@@ -277,6 +277,34 @@ TEST_F(Canvas, EllipseBrushFillsAndPenOutlines) {
     EXPECT_EQ(at(image, 5, 5), kBlack);
 }
 
+TEST_F(Canvas, PolygonFillsThePixelsWhoseCentresLieInside) {
+    // A right triangle with its legs on pixel edges: the pixel (x, y) of the
+    // legs' corner square is inside when x + y + 1 < 10 (its centre below the
+    // hypotenuse; centres on it are not inside by the odd-even rule of a
+    // half-open edge, so the count is the whole pixels under the line).
+    dc.setViewportOrg(2, 3);
+    dc.fillPolygon(QPolygonF({QPointF(0, 0), QPointF(10, 0), QPointF(0, 10)}), kRed);
+    std::set<std::pair<int, int>> expected;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            if (x + y + 1 < 10) expected.insert({x + 2, y + 3});
+        }
+    }
+    EXPECT_EQ(pixelsOf(image, kRed), expected);
+
+    // The clip limits it, and points out of any range draw nothing.
+    QImage other = blackImage(40, 30);
+    DeviceContext clipped(&other);
+    clipped.intersectClipRect(0, 0, 5, 30);
+    clipped.fillPolygon(QPolygonF({QPointF(0, 0), QPointF(20, 0), QPointF(20, 20), QPointF(0, 20)}),
+                        kBlue);
+    EXPECT_EQ(pixelsOf(other, kBlue).size(), 5u * 20u);
+    clipped.fillPolygon(QPolygonF({QPointF(0, 0), QPointF(1e300, 0), QPointF(0, 20)}), kGreen);
+    clipped.fillPolygon(QPolygonF({QPointF(0, 0), QPointF(qQNaN(), 0), QPointF(0, 20)}), kGreen);
+    clipped.fillPolygon(QPolygonF({QPointF(0, 0), QPointF(3, 3)}), kGreen);
+    EXPECT_TRUE(pixelsOf(other, kGreen).empty());
+}
+
 // ---------------------------------------------------------------- blits
 
 TEST_F(Canvas, PatBltWhitensAndBlackensExactRectangles) {

@@ -156,6 +156,8 @@ std::unique_ptr<PictureSink> pictureSinkFor(const std::string& path) {
 
 std::string pictureFormats() { return ".png, .svg or .pdf"; }
 
+bool isPdfName(const std::string& path) { return endsWith(lowerCase(path), ".pdf"); }
+
 QTransform fitToPage(const QSizeF& chart, const QRectF& page) {
     if (chart.width() <= 0 || chart.height() <= 0) return QTransform();
     const double scale = std::min(page.width() / chart.width(), page.height() / chart.height());

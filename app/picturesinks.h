@@ -52,6 +52,8 @@ public:
 std::unique_ptr<PictureSink> pictureSinkFor(const std::string& path);
 // The kinds of name pictureSinkFor takes, for messages.
 std::string pictureFormats();
+// Whether the output name is a PDF's (any case).
+bool isPdfName(const std::string& path);
 
 // Scales a chart of the given size into a page rectangle, keeping its shape
 // and centring it.

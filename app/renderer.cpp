@@ -184,7 +184,16 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
     if (line.animationMode == 0 && !line.renderPath.empty() &&
         !(picture = pictureSinkFor(line.renderPath))) {
         err << "nocturo: cannot tell the picture format of " << line.renderPath
-            << ": name it " << pictureFormats() << "\n";
+            << ": name it " << pictureFormats()
+            << " (an animated .gif or a NAME-%04d.png series is a time-lapse: add --animate "
+               "MODE --frames N)\n";
+        return kExitBadInput;
+    }
+    if (!line.page.empty() && (line.renderPath.empty() || !isPdfName(line.renderPath))) {
+        err << "nocturo: --page fits a PDF to paper; "
+            << (line.renderPath.empty() ? std::string("there is no --render FILE.pdf")
+                                        : line.renderPath + " is not a PDF")
+            << "\n";
         return kExitBadInput;
     }
     PageChoice page = PageChoice::Client;

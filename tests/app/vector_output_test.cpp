@@ -111,6 +111,7 @@ TEST_F(VectorOutputTest, BadPictureRequestsSayWhyAndWriteNothing) {
     const std::string missingPdf = (dir_ / "no-such-folder" / "sky.pdf").string();
     const Case cases[] = {
         {{"--render", path("sky.gif")}, ".png, .svg or .pdf"},
+        {{"--render", path("sky.gif")}, "add --animate MODE --frames N"},
         {{"--render", path("sky")}, ".png, .svg or .pdf"},
         {{"--render", path("sky.svg.txt")}, ".png, .svg or .pdf"},
         {{"--render", path("sky.svg"), "--style", "bogus"}, "screen or print"},
@@ -118,6 +119,10 @@ TEST_F(VectorOutputTest, BadPictureRequestsSayWhyAndWriteNothing) {
         {{"--render", path("sky.pdf"), "--page", ""}, "A4 or Letter"},
         {{"--render", missing}, "cannot write"},
         {{"--render", missingPdf, "--page", "A4"}, "cannot write"},
+        {{"--render", path("sky.png"), "--page", "A4"}, "sky.png is not a PDF"},
+        {{"--positions", path("sky.csv"), "--page", "Letter"}, "there is no --render FILE.pdf"},
+        {{"--render", path("sky-%d.png"), "--animate", "hour", "--frames", "2", "--page", "A4"},
+         "is not a PDF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);

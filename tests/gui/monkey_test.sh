@@ -104,7 +104,9 @@ minimise_and_restore() {
 
 click() {
   LAST="click"
-  xdotool mousemove --window "$WIN" $((RANDOM % 900)) $((RANDOM % 700)) click "$(pick 1 1 1 3)" 2>/dev/null || true
+  # Below the menu bar: a click there could reach File > Exit, which ends the
+  # program on purpose, or File > Save, which writes wherever the monkey types.
+  xdotool mousemove --window "$WIN" $((RANDOM % 900)) $((30 + RANDOM % 670)) click "$(pick 1 1 1 3)" 2>/dev/null || true
 }
 
 start_wm

@@ -1,4 +1,5 @@
 #include "app/renderer.h"
+#include "renderer_test_support.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,30 +30,11 @@ namespace nocturo {
 namespace {
 
 namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
+using testing::Args;
+using testing::readLines;
+using testing::render;
+using testing::RunResult;
 
-struct RunResult {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-RunResult render(const Args& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    RunResult r;
-    r.code = runRenderer(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::string> splitCsv(const std::string& line) {
     std::vector<std::string> fields;

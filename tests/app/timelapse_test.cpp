@@ -26,6 +26,7 @@
 #include "app/framepattern.h"
 #include "app/gifwriter.h"
 #include "app/renderer.h"
+#include "renderer_test_support.h"
 #include "catalog/datafiles.h"
 #include "catalog/planets.h"
 #include "kernel/calendar.h"
@@ -35,28 +36,11 @@ namespace nocturo {
 namespace {
 
 namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
+using testing::Args;
+using testing::readLines;
+using testing::render;
+using testing::RunResult;
 
-struct RunResult {
-    int code = -1;
-    std::string err;
-};
-
-RunResult render(const Args& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    RunResult r;
-    r.code = runRenderer(args, out, err);
-    r.err = err.str();
-    return r;
-}
-
-std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // "Y/M/D H:MM:SS" as seconds since the day number 0.
 double instantSeconds(const std::string& text) {

@@ -26,6 +26,7 @@
 #include "app/dataload.h"
 #include "app/picturesinks.h"
 #include "app/renderer.h"
+#include "renderer_test_support.h"
 #include "catalog/datafiles.h"
 #include "platform/gdi/gdi.h"
 #include "render/gridlines.h"
@@ -37,7 +38,9 @@ namespace nocturo {
 namespace {
 
 namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
+using testing::Args;
+using testing::render;
+using testing::RunResult;
 
 // Orion and Taurus high in the south from London on a December night, with
 // every layer on.
@@ -49,19 +52,6 @@ const Args kChart = {"--city",  "London", "--date", "2026/12/12", "--time", "23:
 Args with(Args args, const Args& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
-}
-
-struct RunResult {
-    int code = -1;
-    std::string err;
-};
-
-RunResult render(const Args& args) {
-    std::ostringstream out, err;
-    RunResult r;
-    r.code = runRenderer(args, out, err);
-    r.err = err.str();
-    return r;
 }
 
 std::string commandOutput(const std::string& command) {

@@ -23,26 +23,11 @@ namespace {
 using testing::filledImage;
 using testing::kBlack;
 
-Angle deg(double d) { return angleFromArcSeconds(d * 3600.0); }
-
-struct View {
-    const char* name;
-    double latitude, longitude, azimuth;
-    bool horizon;
-};
+using testing::deg;
+using testing::View;
 
 ViewSettings settingsFor(const View& v) {
-    ViewSettings s;
-    s.location.first = deg(v.latitude);
-    s.location.second = deg(v.longitude);
-    s.timeZone = 0;
-    s.localInstant.dayNumber = dayNumberFromDate(2026, 12, 12);
-    s.localInstant.timeOfDay = deg(21.25 * 15);
-    s.viewAzimuth = deg(v.azimuth);
-    s.horizonProjection = v.horizon ? 1 : 0;
-    deriveFromLocalInstant(s);
-    deriveDeclinationCutoff(s);
-    return s;
+    return testing::viewSettings(v, dayNumberFromDate(2026, 12, 12), 21.25);
 }
 
 constexpr double kRadian = 180.0 / kPi;

@@ -19,27 +19,12 @@ namespace {
 
 constexpr std::int16_t kScale = 200;
 
-Angle deg(double d) { return angleFromArcSeconds(d * 3600.0); }
+using testing::deg;
+using testing::View;
 
-struct View {
-    const char* name;
-    double latitude, longitude, azimuth;
-    bool horizon;
-};
-
+// In the catalogue's own year, so that precession moves nothing.
 ViewSettings settingsFor(const View& v) {
-    ViewSettings s;
-    s.location.first = deg(v.latitude);
-    s.location.second = deg(v.longitude);
-    s.timeZone = 0;
-    // In the catalogue's own year, so that precession moves nothing.
-    s.localInstant.dayNumber = dayNumberFromDate(2000, 3, 10);
-    s.localInstant.timeOfDay = deg(21.5 * 15);
-    s.viewAzimuth = deg(v.azimuth);
-    s.horizonProjection = v.horizon ? 1 : 0;
-    deriveFromLocalInstant(s);
-    deriveDeclinationCutoff(s);
-    return s;
+    return testing::viewSettings(v, dayNumberFromDate(2000, 3, 10), 21.5);
 }
 
 // Carries an equatorial position through the stages; false when not in view.

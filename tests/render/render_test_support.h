@@ -8,10 +8,36 @@
 #include <QFont>
 #include <QImage>
 
+#include "kernel/angle.h"
 #include "platform/gdi/gdi.h"
 #include "sky/appstate.h"
+#include "sky/settings.h"
 
 namespace nocturo::testing {
+
+inline Angle deg(double d) { return angleFromArcSeconds(d * 3600.0); }
+
+// A place and a direction for the reference-line tests, at a chosen local
+// instant in zone 0.
+struct View {
+    const char* name;
+    double latitude, longitude, azimuth;
+    bool horizon;
+};
+
+inline ViewSettings viewSettings(const View& v, double dayNumber, double hours) {
+    ViewSettings s;
+    s.location.first = deg(v.latitude);
+    s.location.second = deg(v.longitude);
+    s.timeZone = 0;
+    s.localInstant.dayNumber = dayNumber;
+    s.localInstant.timeOfDay = deg(hours * 15);
+    s.viewAzimuth = deg(v.azimuth);
+    s.horizonProjection = v.horizon ? 1 : 0;
+    deriveFromLocalInstant(s);
+    deriveDeclinationCutoff(s);
+    return s;
+}
 
 inline QFont testFont() {
     gdi::ensureGuiApplication();

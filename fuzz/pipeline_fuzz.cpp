@@ -107,6 +107,13 @@ void place(FuzzedDataProvider& in, const AppState& app, ViewSettings& s) {
     }
     s.location.foldOverPole();
     deriveDeclinationCutoff(s);
+    // As the View From dialog does: a new place or zone re-derives the times
+    // from the instant it keeps, so the settings never contradict themselves.
+    if (s.gmtPrimary) {
+        deriveFromGmtInstant(s);
+    } else {
+        deriveFromLocalInstant(s);
+    }
 }
 
 void instant(FuzzedDataProvider& in, ViewSettings& s) {
@@ -254,7 +261,9 @@ void timeLapse(FuzzedDataProvider& in, AppState& app, ShellTexts& texts) {
             const DateTime before = app.currentSettings.localInstant;
             runRecomputeSlice(app);  // idle: the step
             const DateTime& after = app.currentSettings.localInstant;
-            if (before.dayNumber == after.dayNumber &&
+            // A day number so large that one day is below its precision
+            // (a zone of 1e300 hours, say) cannot move; any other must.
+            if (std::abs(before.dayNumber) < 1e15 && before.dayNumber == after.dayNumber &&
                 before.timeOfDay.arcSeconds == after.timeOfDay.arcSeconds) {
                 fault("an animation step kept the instant");
             }
@@ -329,6 +338,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string different = skycheck::compareSkies(*app, *fresh);
     if (!different.empty()) fault("changed and fresh skies differ: " + different);
 
-    if (in.ConsumeBool()) timeLapse(in, *app, texts);
+    // One input in four: a time-lapse costs several finished skies, and the
+    // rest of the pipeline should keep most of the time.
+    if (in.ConsumeIntegralInRange<int>(0, 3) == 3) timeLapse(in, *app, texts);
     return 0;
 }

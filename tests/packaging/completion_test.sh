@@ -66,6 +66,8 @@ expect "$(lines altitude,ecliptic)" "$prog" --lines altitude,ec
 expect "$(lines altitude,declination,right-ascension)" "$prog" --lines altitude,declination,r
 expect "$(lines civil-day hour sidereal-day)" "$prog" --animate ""
 expect "$(lines sidereal-day)" "$prog" --animate s
+expect "$(lines print screen)" "$prog" --style ""
+expect "$(lines Letter)" "$prog" --page L
 
 # Cities: exact case first, then any case; names with blanks and a quote.
 expect "$(lines Toronto)" "$prog" --city Tor

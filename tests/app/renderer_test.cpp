@@ -56,39 +56,8 @@ struct Row {
     int y = 0;
 };
 
-// A temporary folder per test, and the data folder of the source tree named
-// first in the search (the files may be missing: the end-to-end tests skip).
-class RendererTest : public ::testing::Test {
+class RendererTest : public testing::RendererFixture {
 protected:
-    void SetUp() override {
-        gdi::ensureGuiApplication();
-        setClockReader([] { return ClockReading{2024, 1, 15, 20, 0, 0}; });
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("nocturo-renderer-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        if (const char* old = std::getenv("NOCTURO_DATA_DIR")) savedDataDir_ = old;
-        ::setenv("NOCTURO_DATA_DIR", NOCTURO_SOURCE_DATADIR, 1);
-    }
-    void TearDown() override {
-        setClockReader({});
-        if (savedDataDir_) {
-            ::setenv("NOCTURO_DATA_DIR", savedDataDir_->c_str(), 1);
-        } else {
-            ::unsetenv("NOCTURO_DATA_DIR");
-        }
-        fs::remove_all(dir_);
-    }
-
-    static bool dataFilesPresent() {
-        for (const char* name : {"stars2.dat", "planets.dat", "cities.dat"}) {
-            if (findDataFile(name).empty()) return false;
-        }
-        return true;
-    }
-
-    std::string path(const char* name) const { return (dir_ / name).string(); }
     bool nothingWritten() const { return fs::is_empty(dir_); }
 
     static std::vector<Row> rows(const std::vector<std::string>& lines) {
@@ -115,8 +84,6 @@ protected:
         return out;
     }
 
-    fs::path dir_;
-    std::optional<std::string> savedDataDir_;
 };
 
 TEST_F(RendererTest, HelpAndVersionPrintAndSucceed) {

@@ -97,47 +97,14 @@ std::vector<QImage> readGif(const fs::path& path, std::vector<int>* delays = nul
     return frames;
 }
 
-class TimelapseTest : public ::testing::Test {
+class TimelapseTest : public testing::RendererFixture {
 protected:
-    void SetUp() override {
-        gdi::ensureGuiApplication();
-        setClockReader([] { return ClockReading{2024, 1, 15, 20, 0, 0}; });
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        dir_ = fs::temp_directory_path() /
-               ("nocturo-timelapse-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        if (const char* old = std::getenv("NOCTURO_DATA_DIR")) savedDataDir_ = old;
-        ::setenv("NOCTURO_DATA_DIR", NOCTURO_SOURCE_DATADIR, 1);
-    }
-    void TearDown() override {
-        setClockReader({});
-        if (savedDataDir_) {
-            ::setenv("NOCTURO_DATA_DIR", savedDataDir_->c_str(), 1);
-        } else {
-            ::unsetenv("NOCTURO_DATA_DIR");
-        }
-        fs::remove_all(dir_);
-    }
-    static bool dataFilesPresent() {
-        for (const char* name : {"stars2.dat", "planets.dat", "cities.dat"}) {
-            if (findDataFile(name).empty()) return false;
-        }
-        return true;
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::set<std::string> files() const {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
         return names;
     }
 
-    fs::path dir_;
-    std::optional<std::string> savedDataDir_;
 };
 
 // ------------------------------------------------------------ the frame names

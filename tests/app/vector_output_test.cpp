@@ -69,30 +69,10 @@ bool toolPresent(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-class VectorOutputTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        gdi::ensureGuiApplication();
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("nocturo-vector-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ::setenv("NOCTURO_DATA_DIR", NOCTURO_SOURCE_DATADIR, 1);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    static bool dataPresent() {
-        for (const char* name : {"stars2.dat", "planets.dat", "cities.dat"}) {
-            if (findDataFile(name).empty()) return false;
-        }
-        return true;
-    }
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
-};
+class VectorOutputTest : public testing::RendererFixture {};
 
 TEST_F(VectorOutputTest, BadPictureRequestsSayWhyAndWriteNothing) {
-    if (!dataPresent()) GTEST_SKIP() << "data files not present";
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     struct Case {
         Args args;
         const char* message;
@@ -124,7 +104,7 @@ TEST_F(VectorOutputTest, BadPictureRequestsSayWhyAndWriteNothing) {
 }
 
 TEST_F(VectorOutputTest, EndingsPickTheFormatWithoutRegardToCase) {
-    if (!dataPresent()) GTEST_SKIP() << "data files not present";
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     const Args small = {"--size", "200x150", "--no-stars"};
     ASSERT_EQ(render(with({"--render", path("a.SVG")}, small)).code, 0);
     ASSERT_EQ(render(with({"--render", path("a.Pdf"), "--page", "letter"}, small)).code, 0);
@@ -220,7 +200,7 @@ bool centredOn(const Mark& m, double x, double y) {
 }
 
 TEST_F(VectorOutputTest, SvgHoldsEveryListedObjectWhereTheListPutsIt) {
-    if (!dataPresent()) GTEST_SKIP() << "data files not present";
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     for (const char* style : {"screen", "print"}) {
         SCOPED_TRACE(style);
         ASSERT_EQ(render(with(kChart, {"--render", path("sky.svg"), "--positions", path("sky.csv"),
@@ -273,7 +253,7 @@ TEST_F(VectorOutputTest, SvgHoldsEveryListedObjectWhereTheListPutsIt) {
 }
 
 TEST_F(VectorOutputTest, SvgDrawsTheMoonAsShapesWhereTheListPutsIt) {
-    if (!dataPresent()) GTEST_SKIP() << "data files not present";
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     // A waxing Moon past first quarter, high in the south-east of Toronto.
     const Args moonChart = {"--city", "Toronto", "--date", "2026/12/17", "--time", "19:00:00",
                             "--towards", "200 0"};
@@ -327,7 +307,7 @@ TEST_F(VectorOutputTest, SvgDrawsTheMoonAsShapesWhereTheListPutsIt) {
 }
 
 TEST_F(VectorOutputTest, PdfIsOnePageWithSearchableLabels) {
-    if (!dataPresent()) GTEST_SKIP() << "data files not present";
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     if (!toolPresent("pdftotext") || !toolPresent("pdfinfo")) {
         GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
     }
@@ -419,7 +399,7 @@ TEST(VectorLines, ReferenceLinesEndWhereTheRasterLinesEnd) {
 }
 
 TEST_F(VectorOutputTest, PrintingGoesToAPdfPageKeepingTheChartsShape) {
-    if (!dataPresent()) GTEST_SKIP() << "data files not present";
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     auto app = std::make_unique<AppState>();
     std::string error;
     ASSERT_TRUE(loadDataFiles(*app, error)) << error;

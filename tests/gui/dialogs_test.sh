@@ -4,8 +4,6 @@
 NOCTURO=$1
 source "$(dirname "$0")/lib.sh"
 
-dialog() { xdotool search --onlyvisible --name "$1" | head -1; }
-
 start_wm
 start_program
 wait_for dialog '^View From$' || fail "no View From dialog"

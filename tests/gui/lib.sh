@@ -60,6 +60,8 @@ screenshot_client() {
 }
 
 main_window() { xdotool search --sync --onlyvisible --name '^Nocturo!' | head -1; }
+# The visible window whose title matches (a dialog's).
+dialog() { xdotool search --onlyvisible --name "$1" | head -1; }
 
 # yellow_pixels FILE: how many pixels are exactly yellow (constellation labels).
 yellow_pixels() {

@@ -279,14 +279,17 @@ GifFileWriter::~GifFileWriter() { discard(); }
 
 void GifFileWriter::discard() {
     encoder_.reset();
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
+    file_.discard();
+}
+
+bool GifFileWriter::failed() {
+    if (writeError_.empty()) {
+        error_ = "cannot write " + path_ + ": " + encoder_->error();
+    } else {
+        error_ = writeError_;  // the file writer's, with the system's reason
     }
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-    }
+    discard();
+    return false;
 }
 
 bool GifFileWriter::open(const std::string& path, int width, int height, int frameMs,
@@ -294,38 +297,14 @@ bool GifFileWriter::open(const std::string& path, int width, int height, int fra
     discard();
     path_ = path;
     error_.clear();
-    writeErrno_ = 0;
-    // Beside the target, so that the final rename stays on one file system.
-    std::string name = path + ".part-XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        error_ = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    temporary_ = name;
-    // mkstemp makes the file private; give it the mode a new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-    file_ = ::fdopen(fd, "wb");
-    if (file_ == nullptr) {
-        ::close(fd);
-        error_ = "cannot write " + path + ": " + std::strerror(errno);
-        discard();
-        return false;
-    }
+    writeError_.clear();
+    if (!file_.open(path, error_)) return false;
     encoder_ = std::make_unique<GifEncoder>(
         width, height, frameMs, std::move(exactColours),
         [this](const std::uint8_t* bytes, std::size_t count) {
-            if (std::fwrite(bytes, 1, count, file_) == count) return true;
-            writeErrno_ = errno != 0 ? errno : EIO;
-            return false;
+            return file_.write(bytes, count, writeError_);
         });
-    if (!encoder_->error().empty()) {
-        error_ = "cannot write " + path + ": " + encoder_->error();
-        discard();
-        return false;
-    }
+    if (!encoder_->error().empty()) return failed();
     return true;
 }
 
@@ -335,32 +314,27 @@ bool GifFileWriter::addFrame(const std::uint32_t* pixels, std::size_t stride) {
         return false;
     }
     if (encoder_->addFrame(pixels, stride)) return true;
-    error_ = "cannot write " + path_ + ": " +
-             (writeErrno_ != 0 ? std::string(std::strerror(writeErrno_)) : encoder_->error());
-    discard();
-    return false;
+    return failed();
 }
 
-bool GifFileWriter::commit() {
+bool GifFileWriter::finish() {
     if (!encoder_) {
         if (error_.empty()) error_ = "cannot write " + path_ + ": the file is not open";
         return false;
     }
-    const auto failed = [this](const std::string& why) {
-        error_ = "cannot write " + path_ + ": " + why;
+    if (!encoder_->finish()) return failed();
+    encoder_.reset();
+    if (!file_.finish(error_)) {
         discard();
         return false;
-    };
-    if (!encoder_->finish()) {
-        return failed(writeErrno_ != 0 ? std::string(std::strerror(writeErrno_)) : encoder_->error());
     }
-    encoder_.reset();
-    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) return failed(std::strerror(errno));
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (std::fclose(file) != 0) return failed(std::strerror(errno));
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) return failed(std::strerror(errno));
-    temporary_.clear();
+    return true;
+}
+
+bool GifFileWriter::commit() {
+    if (!finish()) return false;
+    if (!file_.place(error_)) return false;
+    file_.keep();
     return true;
 }
 

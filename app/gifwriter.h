@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/filewriter.h"
+
 struct GifFileType;
 
 namespace nocturo {
@@ -72,8 +74,8 @@ private:
 };
 
 // An animated GIF file that appears under its name only when finished: the
-// frames go to a temporary file beside it, renamed over the name at the end.
-// Destroyed unfinished (or after a failure) it removes the temporary file.
+// frames go through a FileWriter. Destroyed unfinished (or after a failure)
+// it leaves nothing behind.
 class GifFileWriter {
 public:
     GifFileWriter() = default;
@@ -84,16 +86,21 @@ public:
     bool open(const std::string& path, int width, int height, int frameMs,
               std::vector<std::uint32_t> exactColours);
     bool addFrame(const std::uint32_t* pixels, std::size_t stride);
+    // Writes the trailer and syncs the file, not yet at its name.
+    bool finish();
+    // The finished file, to be placed with others (placeAll).
+    FileWriter& file() { return file_; }
+    // finish() and the file put at its name.
     bool commit();
     const std::string& error() const { return error_; }
 
 private:
     void discard();
+    bool failed();
 
     std::string path_;
-    std::string temporary_;
-    std::FILE* file_ = nullptr;
-    int writeErrno_ = 0;  // what the file system said when a write failed
+    FileWriter file_;
+    std::string writeError_;  // the file writer's message when a write failed
     std::unique_ptr<GifEncoder> encoder_;
     std::string error_;
 };

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -240,6 +242,25 @@ MainWindow::MainWindow(AppState& app, const SkyBitmaps& bitmaps, const QFont& fo
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::holdWhileOpen(QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, [this] { holdAnimation(); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { releaseAnimation(); });
+}
+
+void MainWindow::holdAnimation() { ++animationHeld_; }
+
+void MainWindow::releaseAnimation() {
+    if (animationHeld_ > 0) --animationHeld_;
+    wake();
+}
+
+void MainWindow::finishPicture() {
+    for (long i = 0; i < 1000000 && !driverIdle(app_); ++i) {
+        if (!started_ || modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) return;
+        runSlice();
+    }
+}
+
 void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     buildFileMenu();
@@ -253,6 +274,7 @@ void MainWindow::buildMenu() {
             continue;
         }
         QMenu* popup = bar->addMenu(QString::fromStdString(item.text));
+        holdWhileOpen(popup);
         for (const MenuEntry& e : item.entries) {
             if (e.separator) {
                 popup->addSeparator();
@@ -270,6 +292,7 @@ void MainWindow::buildMenu() {
     // This desktop has no window-manager hook for the system menu: the About
     // command goes where desktop users look for it, under Help.
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    holdWhileOpen(help);
     QAction* about = help->addAction(QString::fromUtf8(kAboutMenuText));
     connect(about, &QAction::triggered, this, [this] {
         handleSystemCommand(app_, kCmdAbout, *this);
@@ -281,6 +304,7 @@ void MainWindow::buildMenu() {
 // Saving and printing: the first popup of the bar, outside the numbered commands.
 void MainWindow::buildFileMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    holdWhileOpen(file);
     QAction* save = file->addAction(QStringLiteral("&Save Picture As...\tCtrl+S"));
     save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     connect(save, &QAction::triggered, this, [this] { askSavePicture(); });
@@ -323,39 +347,85 @@ bool MainWindow::printPicture(QPrinter& printer) {
     return painter.end();
 }
 
+namespace {
+
+// The picture format a typed name asks for by its ending, or an empty string.
+QString typedEnding(const QString& name) {
+    for (const char* ending : {".png", ".svg", ".pdf"}) {
+        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) return QLatin1String(ending);
+    }
+    return QString();
+}
+
+}  // namespace
+
 void MainWindow::askSavePicture() {
+    holdAnimation();
+    finishPicture();
     const QString png = QStringLiteral("PNG picture (*.png)");
     const QString svg = QStringLiteral("SVG drawing (*.svg)");
     const QString pdf = QStringLiteral("PDF document (*.pdf)");
     const QString svgPrint = QStringLiteral("SVG drawing, print colours (*.svg)");
     const QString pdfPrint = QStringLiteral("PDF document, print colours (*.pdf)");
-    QString filter = png;
-    QString name = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Picture As"), QStringLiteral("sky.png"),
-        QStringList{png, svg, pdf, svgPrint, pdfPrint}.join(QStringLiteral(";;")), &filter);
-    if (name.isEmpty()) return;
-    const QString ending = filter == png ? QStringLiteral(".png")
-                           : (filter == svg || filter == svgPrint) ? QStringLiteral(".svg")
-                                                                    : QStringLiteral(".pdf");
-    if (!name.endsWith(ending, Qt::CaseInsensitive)) name += ending;
+    const auto suffixOf = [&](const QString& filter) {
+        return filter == png ? QStringLiteral("png")
+               : (filter == svg || filter == svgPrint) ? QStringLiteral("svg")
+                                                       : QStringLiteral("pdf");
+    };
+    if (saveFolder_.isEmpty()) saveFolder_ = QDir::currentPath();
+    // Qt's own dialog: it adds the filter's ending to a bare name before it
+    // asks about replacing a file, so the question is about the real name.
+    QFileDialog dialog(this, QStringLiteral("Save Picture As"), saveFolder_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({png, svg, pdf, svgPrint, pdfPrint});
+    dialog.selectNameFilter(png);
+    dialog.setDefaultSuffix(suffixOf(png));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    dialog.selectFile(QStringLiteral("sky.png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        releaseAnimation();
+        return;
+    }
+    const QString filter = dialog.selectedNameFilter();
+    QString name = dialog.selectedFiles().constFirst();
+    saveFolder_ = QFileInfo(name).absolutePath();
+    // A typed .png, .svg or .pdf chooses the format, whatever the filter.
+    if (typedEnding(name).isEmpty()) {
+        // Another ending (the dialog added none): the filter's follows it,
+        // and the question the dialog asked was not about this name.
+        name += QLatin1Char('.') + suffixOf(filter);
+        if (QFileInfo::exists(name) &&
+            QMessageBox::question(this, QStringLiteral("Save Picture As"),
+                                  QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                      .arg(QFileInfo(name).fileName())) != QMessageBox::Yes) {
+            releaseAnimation();
+            return;
+        }
+    }
     std::string error;
     if (!savePicture(name.toStdString(), filter == svgPrint || filter == pdfPrint, error)) {
         QMessageBox::warning(this, QStringLiteral("Save Picture"),
                              QStringLiteral("The picture was not saved as %1.\n%2")
                                  .arg(name, QString::fromStdString(error)));
     }
+    releaseAnimation();
 }
 
 void MainWindow::askPrint() {
+    holdAnimation();
+    finishPicture();
     QPrinter printer(QPrinter::HighResolution);
     const bool wide = app_.drawnSettings.clientWidth > app_.drawnSettings.clientHeight;
     printer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    if (!printPicture(printer)) {
+    if (dialog.exec() == QDialog::Accepted && !printPicture(printer)) {
         QMessageBox::warning(this, QStringLiteral("Print"),
                              QStringLiteral("The picture could not be printed."));
     }
+    releaseAnimation();
 }
 
 void MainWindow::command(int id) {
@@ -440,7 +510,7 @@ void MainWindow::runSlice() {
         const bool animating = mode == kAnimateByHour || mode == kAnimateBySiderealDay ||
                                mode == kAnimateByCivilDay;
         idleTimer_.stop();
-        if (!animating || !pictureShown_) return;
+        if (!animating || !pictureShown_ || animationHeld_ > 0) return;
         const qint64 now = animationClock_.nsecsElapsed();
         if (now < nextStepDue_) {
             // Rounded up: a step never comes before its frame.

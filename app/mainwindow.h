@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -148,6 +150,13 @@ private:
     void buildFileMenu();
     void askSavePicture();
     void askPrint();
+    // Holds animation steps while a File dialog, the print dialog or a menu
+    // is open, so that what is saved or printed is what was on screen.
+    void holdWhileOpen(QMenu* menu);
+    void holdAnimation();
+    void releaseAnimation();
+    // Completes a picture under way, as the screen is about to show it.
+    void finishPicture();
     void command(int id);
     void runSlice();
     void applyLayout();
@@ -171,6 +180,8 @@ private:
     qint64 nextStepDue_ = 0;  // animationClock_ nanoseconds at which the next step may run
     bool pictureShown_ = true;
     int modalDepth_ = 0;
+    int animationHeld_ = 0;  // open menus and File dialogs
+    QString saveFolder_;     // where Save Picture As last saved
     bool started_ = false;  // no slice before the start-up dialogs
     std::int64_t slices_ = 0;
     BusyPointer busy_;

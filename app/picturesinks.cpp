@@ -10,9 +10,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QString>
 
+#include "app/filewriter.h"
 #include "platform/gdi/svgsurface.h"
 
 namespace nocturo {
@@ -44,28 +45,16 @@ int clientHeight(const PictureSource& s) { return std::max<int>(s.app.drawnSetti
 class FileSink : public PictureSink {
 public:
     explicit FileSink(std::string path) : path_(std::move(path)) {}
-    bool open(std::string& error) override {
-        file_ = std::make_unique<QSaveFile>(QString::fromStdString(path_));
-        if (file_->open(QIODevice::WriteOnly)) return true;
-        error = "cannot write " + path_ + ": " + file_->errorString().toStdString();
-        file_.reset();
-        return false;
-    }
-    bool commit(std::string& error) override {
-        if (file_ && file_->commit()) return true;
-        error = "cannot write " + path_ + ": " +
-                (file_ ? file_->errorString().toStdString() : std::string("not opened"));
-        return false;
-    }
+    bool open(std::string& error) override { return file_.open(path_, error); }
+    bool finish(std::string& error) override { return file_.finish(error); }
+    FileWriter& file() override { return file_; }
 
 protected:
     bool writeAll(const QByteArray& bytes, std::string& error) {
-        if (file_->write(bytes) == bytes.size()) return true;
-        error = "cannot write " + path_ + ": " + file_->errorString().toStdString();
-        return false;
+        return file_.write(bytes.constData(), static_cast<std::size_t>(bytes.size()), error);
     }
     std::string path_;
-    std::unique_ptr<QSaveFile> file_;
+    FileWriter file_;
 };
 
 class PngSink final : public FileSink {
@@ -75,11 +64,15 @@ public:
         QImage image(clientWidth(s), clientHeight(s), QImage::Format_RGB32);
         renderClientArea(s.app, image, s.texts, s.bitmaps, s.earthFrameCounter, s.font,
                          optionsFor(s));
-        if (image.isNull() || !image.save(file_.get(), "PNG")) {
-            error = "cannot write " + path_ + ": encoding the image failed";
+        // Encoded in memory: only the file writer touches the file.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.isNull() || !image.save(&buffer, "PNG")) {
+            error = "cannot write " + path_ + ": the picture could not be encoded as PNG";
             return false;
         }
-        return true;
+        return writeAll(bytes, error);
     }
 };
 
@@ -104,7 +97,10 @@ public:
     using FileSink::FileSink;
     bool addPicture(PictureSource& s, std::string& error) override {
         const int w = clientWidth(s), h = clientHeight(s);
-        QPdfWriter writer(file_.get());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Nocturo"));
         writer.setTitle(QStringLiteral("Nocturo sky chart"));
         writer.setResolution(96);
@@ -127,8 +123,11 @@ public:
             painter.setTransform(fitToPage(QSizeF(w, h), QRectF(0, 0, area.width(), area.height())));
         }
         paintClientVector(painter, s);
-        painter.end();
-        return true;
+        if (!painter.end()) {
+            error = "cannot write " + path_ + ": the PDF could not be finished";
+            return false;
+        }
+        return writeAll(bytes, error);
     }
 };
 
@@ -169,6 +168,8 @@ QTransform fitToPage(const QSizeF& chart, const QRectF& page) {
 void paintClientVector(QPainter& painter, PictureSource& source) {
     const int w = clientWidth(source), h = clientHeight(source);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // A PDF would otherwise store the planet and Earth pictures as JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
     gdi::PainterSurface surface(painter);
     gdi::DeviceContext dc(&surface, w, h);
     renderClientArea(source.app, dc, source.texts, source.bitmaps, source.earthFrameCounter,

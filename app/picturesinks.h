@@ -1,6 +1,7 @@
 // Where a finished picture of the client area goes: a PNG, SVG or PDF file,
-// chosen by the file's name. Every sink writes beside the target and puts the
-// file in place only when it is complete, so a failure leaves nothing behind.
+// chosen by the file's name. Every sink writes through a FileWriter, which
+// puts the file in place only when it is complete, so a failure leaves
+// nothing behind.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <QSizeF>
 #include <QTransform>
 
+#include "app/filewriter.h"
 #include "render/client.h"
 #include "render/palette.h"
 #include "sky/appstate.h"
@@ -44,8 +46,16 @@ public:
     virtual bool open(std::string& error) = 0;
     // Adds the picture as it stands now.
     virtual bool addPicture(PictureSource& source, std::string& error) = 0;
-    // Puts the finished file in place.
-    virtual bool commit(std::string& error) = 0;
+    // Flushes and syncs the file, not yet at its name.
+    virtual bool finish(std::string& error) = 0;
+    // The file the picture goes to, to be placed (with placeAll) or discarded.
+    virtual FileWriter& file() = 0;
+    // Finishes the file and puts it at its name.
+    bool commit(std::string& error) {
+        if (!finish(error) || !file().place(error)) return false;
+        file().keep();
+        return true;
+    }
 };
 
 // The sink for an output name, or null for a name no sink takes.

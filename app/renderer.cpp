@@ -8,10 +8,11 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QString>
 
 #include "app/dataload.h"
+#include "app/filewriter.h"
+#include "app/framepattern.h"
 #include "app/timelapse.h"
 #include "app/picturesinks.h"
 #include "app/version.h"
@@ -57,22 +58,36 @@ void addObjectRow(std::string& csv, const char* kind, int index, const std::stri
     csv += row;
 }
 
-// Opens a file to be replaced only once everything is written, so that a
-// failure leaves no half-written file behind.
-std::unique_ptr<QSaveFile> openOutput(const std::string& path, std::ostream& err) {
-    auto file = std::make_unique<QSaveFile>(QString::fromStdString(path));
-    if (!file->open(QIODevice::WriteOnly)) {
-        err << "nocturo: cannot write " << path << ": "
-            << file->errorString().toStdString() << "\n";
-        return nullptr;
+// The names a run writes, each checked before anything is computed: every
+// frame of a series, and no two names for one file.
+bool checkOutputNames(const CommandLine& line, std::string& error) {
+    std::vector<std::string> names;
+    if (!line.renderPath.empty()) {
+        FramePattern pattern;
+        std::string why;
+        if (line.animationMode != 0 && looksLikeFramePattern(line.renderPath) &&
+            parseFramePattern(line.renderPath, pattern, why)) {
+            for (long frame = 1; frame <= line.frames; ++frame) {
+                names.push_back(frameFileName(pattern, frame));
+            }
+        } else {
+            names.push_back(line.renderPath);
+        }
     }
-    return file;
-}
-
-bool commitOutput(QSaveFile& file, const std::string& path, std::ostream& err) {
-    if (file.commit()) return true;
-    err << "nocturo: cannot write " << path << ": " << file.errorString().toStdString() << "\n";
-    return false;
+    for (const std::string& name : names) {
+        if (!checkOutputPath(name, error)) return false;
+    }
+    if (line.positionsPath.empty()) return true;
+    if (!checkOutputPath(line.positionsPath, error)) return false;
+    const std::string positions = resolvedOutputPath(line.positionsPath);
+    for (const std::string& name : names) {
+        if (resolvedOutputPath(name) == positions) {
+            error = "--render and --positions name the same file, " + line.positionsPath +
+                    ": give them two names";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -196,6 +211,10 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
             << "\n";
         return kExitBadInput;
     }
+    if (std::string error; !checkOutputNames(line, error)) {
+        err << "nocturo: " << error << "\n";
+        return kExitBadInput;
+    }
     PageChoice page = PageChoice::Client;
     if (!line.page.empty()) parsePageChoice(line.page, page);
     gdi::ensureGuiApplication();
@@ -240,17 +259,20 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
         return kExitBadInput;
     }
 
-    // Open both outputs before anything is committed, so that an unwritable
+    // Open both outputs before anything is placed, so that an unwritable
     // place is found before the other file is replaced.
-    std::unique_ptr<QSaveFile> csv;
+    FileWriter csv;
     if (picture) {
         if (std::string error; !picture->open(error)) {
             err << "nocturo: " << error << "\n";
             return kExitBadInput;
         }
     }
-    if (!line.positionsPath.empty() && !(csv = openOutput(line.positionsPath, err))) {
-        return kExitBadInput;
+    if (!line.positionsPath.empty()) {
+        if (std::string error; !csv.open(line.positionsPath, error)) {
+            err << "nocturo: " << error << "\n";
+            return kExitBadInput;
+        }
     }
 
     if (picture) {
@@ -270,22 +292,27 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
             return kExitBadInput;
         }
     }
-    if (csv) {
-        const std::string text = formatPositions(*app);
-        const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-        if (csv->write(bytes) != bytes.size()) {
-            err << "nocturo: cannot write " << line.positionsPath << ": "
-                << csv->errorString().toStdString() << "\n";
-            return kExitBadInput;
-        }
-    }
+    // Both files whole on disk first; then both names, or neither.
+    std::vector<FileWriter*> files;
+    error.clear();
     if (picture) {
-        if (std::string error; !picture->commit(error)) {
+        if (!picture->finish(error)) {
             err << "nocturo: " << error << "\n";
             return kExitBadInput;
         }
+        files.push_back(&picture->file());
     }
-    if (csv && !commitOutput(*csv, line.positionsPath, err)) return kExitBadInput;
+    if (csv.isOpen()) {
+        if (!csv.write(formatPositions(*app), error) || !csv.finish(error)) {
+            err << "nocturo: " << error << "\n";
+            return kExitBadInput;
+        }
+        files.push_back(&csv);
+    }
+    if (!placeAll(files, error)) {
+        err << "nocturo: " << error << "\n";
+        return kExitBadInput;
+    }
     return 0;
 }
 

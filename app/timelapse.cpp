@@ -1,7 +1,6 @@
 #include "app/timelapse.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -9,10 +8,10 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QString>
-#include <QTemporaryFile>
 
+#include "app/filewriter.h"
 #include "app/framepattern.h"
 #include "app/gifwriter.h"
 #include "app/renderer.h"
@@ -58,58 +57,37 @@ std::string greenwichInstant(const ViewSettings& s) {
 }
 
 // The frames of a PNG series go to temporary files beside their names and
-// are renamed all together at the end, so that a failure leaves none.
+// are put in place all together at the end, so that a failure leaves none.
 class PngSeries {
 public:
     explicit PngSeries(FramePattern pattern) : pattern_(std::move(pattern)) {}
-    ~PngSeries() {
-        for (const Pending& p : pending_) QFile::remove(p.temporary);
-    }
 
     bool add(const QImage& image, long frame, std::string& error) {
         const std::string name = frameFileName(pattern_, frame);
-        QTemporaryFile file(QString::fromStdString(name) + QStringLiteral(".part-XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open()) {
-            error = "cannot write " + name + ": " + file.errorString().toStdString();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
+            error = "cannot write " + name + ": the picture could not be encoded as PNG";
             return false;
         }
-        pending_.push_back({file.fileName(), name});
-        // QTemporaryFile makes the file private; give it the mode of a new file.
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        if (!image.save(&file, "PNG") || !file.flush()) {
-            error = "cannot write " + name + ": " + file.errorString().toStdString();
+        auto file = std::make_unique<FileWriter>();
+        if (!file->open(name, error) ||
+            !file->write(bytes.constData(), static_cast<std::size_t>(bytes.size()), error) ||
+            !file->finish(error)) {
             return false;
         }
-        file.close();
-        if (file.error() != QFileDevice::NoError) {
-            error = "cannot write " + name + ": " + file.errorString().toStdString();
-            return false;
-        }
+        frames_.push_back(std::move(file));
         return true;
     }
 
-    bool commit(std::string& error) {
-        for (std::size_t i = 0; i < pending_.size(); ++i) {
-            const QByteArray from = QFile::encodeName(pending_[i].temporary);
-            if (std::rename(from.constData(), pending_[i].name.c_str()) != 0) {
-                error = "cannot write " + pending_[i].name + ": renaming the finished frame failed";
-                pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
-                return false;
-            }
-        }
-        pending_.clear();
-        return true;
+    void collect(std::vector<FileWriter*>& files) {
+        for (const auto& f : frames_) files.push_back(f.get());
     }
 
 private:
-    struct Pending {
-        QString temporary;
-        std::string name;
-    };
     FramePattern pattern_;
-    std::vector<Pending> pending_;
+    std::vector<std::unique_ptr<FileWriter>> frames_;
 };
 
 }  // namespace
@@ -166,12 +144,6 @@ std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps, const Pa
 }
 
 int runTimelapse(AppState& app, const CommandLine& line, const QFont& font, std::ostream& err) {
-    // A file-size limit reached part-way must fail the write, not end the
-    // program before it can remove what it had begun.
-    struct FileSizeSignal {
-        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        ~FileSizeSignal() { std::signal(SIGXFSZ, previous); }
-    } fileSizeSignal;
     const auto failed = [&err](const std::string& message) {
         err << "nocturo: " << message << "\n";
         return kExitBadInput;
@@ -184,13 +156,11 @@ int runTimelapse(AppState& app, const CommandLine& line, const QFont& font, std:
 
     // Every output is opened before the first frame, so that an unwritable
     // place is found before anything is computed.
-    std::unique_ptr<QSaveFile> csv;
+    FileWriter csvFile;
+    FileWriter* csv = nullptr;
     if (!line.positionsPath.empty()) {
-        csv = std::make_unique<QSaveFile>(QString::fromStdString(line.positionsPath));
-        if (!csv->open(QIODevice::WriteOnly)) {
-            return failed("cannot write " + line.positionsPath + ": " +
-                          csv->errorString().toStdString());
-        }
+        if (std::string why; !csvFile.open(line.positionsPath, why)) return failed(why);
+        csv = &csvFile;
     }
     const SkyBitmaps bitmaps = loadSkyBitmaps(app.planets);
     const Palette& palette = line.printStyle ? printPalette() : screenPalette();
@@ -261,21 +231,22 @@ int runTimelapse(AppState& app, const CommandLine& line, const QFont& font, std:
                 ++lineNumber;
                 start = end + 1;
             }
-            const QByteArray bytes(rows.data(), static_cast<qsizetype>(rows.size()));
-            if (csv->write(bytes) != bytes.size()) {
-                return failed("cannot write " + line.positionsPath + ": " +
-                              csv->errorString().toStdString());
-            }
+            if (std::string why; !csv->write(rows, why)) return failed(why);
         }
     }
 
-    if (gifOut && !gif.commit()) return failed(gif.error());
-    if (series) {
-        if (std::string why; !series->commit(why)) return failed(why);
+    // Every file whole on disk first; then every name, or none.
+    std::vector<FileWriter*> files;
+    if (gifOut) {
+        if (!gif.finish()) return failed(gif.error());
+        files.push_back(&gif.file());
     }
-    if (csv && !csv->commit()) {
-        return failed("cannot write " + line.positionsPath + ": " + csv->errorString().toStdString());
+    if (series) series->collect(files);
+    if (csv) {
+        if (std::string why; !csv->finish(why)) return failed(why);
+        files.push_back(csv);
     }
+    if (std::string why; !placeAll(files, why)) return failed(why);
     return 0;
 }
 

@@ -302,7 +302,8 @@ bool GifFileWriter::open(const std::string& path, int width, int height, int fra
     encoder_ = std::make_unique<GifEncoder>(
         width, height, frameMs, std::move(exactColours),
         [this](const std::uint8_t* bytes, std::size_t count) {
-            return file_.write(bytes, count, writeError_);
+            // The first failure's reason is the one to report.
+            return writeError_.empty() && file_.write(bytes, count, writeError_);
         });
     if (!encoder_->error().empty()) return failed();
     return true;

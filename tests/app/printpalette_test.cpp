@@ -31,28 +31,27 @@ struct Role {
     const char* name;
     gdi::Colour Palette::*member;
     gdi::Colour printed;  // what paper shows for it
-    bool mustShow;        // drawn in the test's chart
 };
 
 // The print colours as meant: a white page, black stars and text, dark blue
 // constellation names, dark red planet names, mid-grey lines, grey frames,
 // and a white Moon with a grey dark side and a black rim.
 const std::array<Role, 15> kRoles = {{
-    {"window", &Palette::window, gdi::rgb(255, 255, 255), true},
-    {"panel text", &Palette::panelText, gdi::rgb(0, 0, 0), true},
-    {"frame dark", &Palette::frameDark, gdi::rgb(96, 96, 96), true},
-    {"frame light", &Palette::frameLight, gdi::rgb(192, 192, 192), true},
-    {"sky", &Palette::sky, gdi::rgb(255, 255, 255), true},
-    {"star", &Palette::star, gdi::rgb(0, 0, 0), true},
-    {"constellation label", &Palette::constellationLabel, gdi::rgb(32, 32, 96), true},
-    {"planet name", &Palette::planetName, gdi::rgb(128, 0, 0), true},
-    {"horizontal lines", &Palette::horizontalLines, gdi::rgb(128, 128, 128), true},
-    {"equatorial lines", &Palette::equatorialLines, gdi::rgb(128, 128, 128), true},
-    {"ecliptic lines", &Palette::eclipticLines, gdi::rgb(128, 128, 128), true},
-    {"heading", &Palette::heading, gdi::rgb(0, 0, 0), true},
-    {"moon lit", &Palette::moonLit, gdi::rgb(255, 255, 255), true},
-    {"moon dark", &Palette::moonDark, gdi::rgb(128, 128, 128), true},
-    {"moon edge", &Palette::moonEdge, gdi::rgb(0, 0, 0), false},
+    {"window", &Palette::window, gdi::rgb(255, 255, 255)},
+    {"panel text", &Palette::panelText, gdi::rgb(0, 0, 0)},
+    {"frame dark", &Palette::frameDark, gdi::rgb(96, 96, 96)},
+    {"frame light", &Palette::frameLight, gdi::rgb(192, 192, 192)},
+    {"sky", &Palette::sky, gdi::rgb(255, 255, 255)},
+    {"star", &Palette::star, gdi::rgb(0, 0, 0)},
+    {"constellation label", &Palette::constellationLabel, gdi::rgb(32, 32, 96)},
+    {"planet name", &Palette::planetName, gdi::rgb(128, 0, 0)},
+    {"horizontal lines", &Palette::horizontalLines, gdi::rgb(128, 128, 128)},
+    {"equatorial lines", &Palette::equatorialLines, gdi::rgb(128, 128, 128)},
+    {"ecliptic lines", &Palette::eclipticLines, gdi::rgb(128, 128, 128)},
+    {"heading", &Palette::heading, gdi::rgb(0, 0, 0)},
+    {"moon lit", &Palette::moonLit, gdi::rgb(255, 255, 255)},
+    {"moon dark", &Palette::moonDark, gdi::rgb(128, 128, 128)},
+    {"moon edge", &Palette::moonEdge, gdi::rgb(0, 0, 0)},
 }};
 
 // Every role in a colour no chart otherwise has. The colours lie on a
@@ -146,9 +145,7 @@ TEST_F(PrintPaletteTest, EveryRoleIsPrintedInItsColour) {
     }
     for (std::size_t i = 0; i < kRoles.size(); ++i) {
         SCOPED_TRACE(kRoles[i].name);
-        if (kRoles[i].mustShow) {
-            EXPECT_GT(seen[i], 0) << "the chart does not show this role";
-        }
+        EXPECT_GT(seen[i], 0) << "the chart does not show this role";
         EXPECT_EQ(wrong[i], 0) << "of " << seen[i] << " pixels, e.g. 0x" << std::hex << example[i];
     }
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -190,10 +191,28 @@ std::string because(const std::string& path, const std::string& reason) {
     return "cannot write " + path + ": " + reason;
 }
 
+// The mode a new file gets. The kernel tells the umask without changing it;
+// only where it does not is it set and put back.
 mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+    mode_t mask = 0;
+    bool known = false;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned int value = 0;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                known = true;
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    if (!known) {
+        mask = ::umask(0);
+        ::umask(mask);
+    }
+    return static_cast<mode_t>(0666 & ~mask & 0777);
 }
 
 constexpr std::size_t kBufferSize = 256 * 1024;
@@ -352,6 +371,12 @@ bool FileWriter::place(std::string& error) {
     if (const int injected = injectedFault(FileStep::Rename)) return fail(error, injected);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(error, errno);
     placed_ = true;
+    // The new name on disk too; the file's bytes already are.
+    const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     if (!renameSlot(slot_, target_)) {
         // Without a name to remove on a signal the file is kept now.
         keep();

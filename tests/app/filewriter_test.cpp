@@ -98,6 +98,24 @@ TEST_F(FileWriterTest, ALongestNameIsWritten) {
     EXPECT_EQ(files(), std::set<std::string>{name + ".gif"});
 }
 
+// The same for the outputs that once added a suffix to the name: a GIF and a
+// frame of a series whose names take all 255 bytes.
+TEST_F(FileWriterTest, LongestNamesForEveryKind) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    const std::string gif = std::string(251, 'g') + ".gif";
+    const std::string frame = std::string(246, 'f') + "-%04d.png";
+    const std::string svg = std::string(251, 's') + ".svg";
+    ASSERT_EQ(render(sky({"--render", path(gif), "--animate", "hour", "--frames", "2"})).code, 0);
+    ASSERT_EQ(render(sky({"--render", path(frame), "--animate", "hour", "--frames", "2"})).code, 0);
+    ASSERT_EQ(render(sky({"--render", path(svg)})).code, 0);
+    EXPECT_EQ(files(), (std::set<std::string>{gif, std::string(246, 'f') + "-0001.png",
+                                              std::string(246, 'f') + "-0002.png", svg}));
+    // One byte more is refused before anything is computed, with the reason.
+    const RunResult r = render(sky({"--render", path("x" + svg)}));
+    EXPECT_EQ(r.code, kExitBadInput);
+    EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+}
+
 // ------------------------------------------- every output, every failing step
 
 struct FaultCase {

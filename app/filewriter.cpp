@@ -146,11 +146,22 @@ std::array<int, 4> stepCounts{};
 
 // errno to fail the step with, or 0.
 int injectedFault(FileStep step) {
-    std::lock_guard<std::mutex> lock(faultMutex);
-    if (fault.nth <= 0) return 0;
-    const auto index = static_cast<std::size_t>(step);
-    if (++stepCounts[index] != fault.nth || fault.step != step) return 0;
-    return fault.error;
+    int signal = 0;
+    {
+        std::lock_guard<std::mutex> lock(faultMutex);
+        if (fault.nth <= 0) return 0;
+        const auto index = static_cast<std::size_t>(step);
+        if (++stepCounts[index] != fault.nth || fault.step != step) return 0;
+        if (fault.signal == 0) return fault.error;
+        signal = fault.signal;
+    }
+    // Delivered here even where the step holds the signals off.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
+    return 0;
 }
 
 std::string folderOf(const std::string& path) {

@@ -78,12 +78,14 @@ private:
 bool placeAll(const std::vector<FileWriter*>& files, std::string& error);
 
 // For tests: make the nth (1-based, counted from this call) occurrence of a
-// step fail with the given errno. nth 0 switches the fault off.
+// step fail with the given errno, or (signal non-zero) raise that signal
+// just before it. nth 0 switches the fault off.
 enum class FileStep { Write, Flush, Sync, Rename };
 struct FileFault {
     FileStep step = FileStep::Write;
     int nth = 0;
     int error = 0;
+    int signal = 0;
 };
 void setFileFaultForTesting(const FileFault& fault);
 

@@ -1,20 +1,25 @@
 #include "app/filewriter.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include "app/commandline.h"
+#include "app/renderer.h"
 #include "renderer_test_support.h"
 
 namespace nocturo {
@@ -195,6 +200,41 @@ TEST_F(FileWriterTest, ASeriesFrameThatCannotTakeItsNameIsNamed) {
     EXPECT_NE(r.err.find("cannot write " + path("f-02.png") + ": Is a directory"), std::string::npos)
         << r.err;
     EXPECT_TRUE(files().empty());
+}
+
+// A signal that comes while the frames of a series take their names removes
+// the frames already renamed and the temporaries of the rest, and ends the
+// program by that signal. Run in a child process, which the signal ends.
+TEST_F(FileWriterTest, ASignalWhilePlacingRemovesEveryFrame) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    struct Case {
+        const char* what;
+        FileFault fault;
+    };
+    const std::vector<Case> cases = {
+        {"SIGINT before the third frame's rename", {FileStep::Rename, 3, 0, SIGINT}},
+        {"SIGTERM before the CSV's rename", {FileStep::Rename, 5, 0, SIGTERM}},
+        {"SIGHUP while the second frame is written", {FileStep::Write, 2, 0, SIGHUP}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Args args = sky({"--render", path("f-%d.png"), "--positions", path("t.csv"),
+                               "--animate", "hour", "--frames", "4"});
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+            setFileFaultForTesting(c.fault);
+            std::ostringstream out, err;
+            ::_exit(runRenderer(args, out, err) == 0 ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with " << status;
+        EXPECT_EQ(WTERMSIG(status), c.fault.signal);
+        EXPECT_TRUE(files().empty()) << *files().begin();
+    }
 }
 
 // ------------------------------------------- refused before anything is computed

@@ -51,15 +51,6 @@ constexpr int kLongitudeEdit = 212;
 constexpr int kCityList = 221;
 constexpr int kNoButton = 0;  // outside every radio group: clears it
 
-void derivePlaceTimes(ViewSettings& s) {
-    // The instant the user set stays in its own time system.
-    if (s.gmtPrimary != 0) {
-        deriveFromGmtInstant(s);
-    } else {
-        deriveFromLocalInstant(s);
-    }
-}
-
 void applyLatitude(DialogItems& dialog, Angle latitude) {
     ViewSettings& s = dialogSettings;
     const double degrees = latitude.signedArcSeconds() / 3600.0;

@@ -81,10 +81,23 @@ TEST_F(CommandLineTest, TypedLatitudeReadsTheHemisphereLetter) {
         {"45 30 S", -(45 * kDegree + 30 * 60)},
         {"45 30 N", 45 * kDegree + 30 * 60},
         {"45\xC2\xB0 30.0' S", -(45 * kDegree + 30 * 60)},  // as the panel shows it
-        {"45 30   S", -(45 * kDegree + 30 * 60)},          // blanks the text form would miss
+        {"45 30   S", -(45 * kDegree + 30 * 60)},
         {"12.25", 12 * kDegree + 15 * 60},
         {"90 0 S", -90 * kDegree},
         {"0", 0},
+        // The letter after the degrees, glued, in either case; the degree
+        // sign and the minute mark; a minus for the whole angle.
+        {"33 S", -33 * kDegree},
+        {"33.5S", -(33 * kDegree + 30 * 60)},
+        {"33.5 S", -(33 * kDegree + 30 * 60)},
+        {"33 s", -33 * kDegree},
+        {"45 30 s", -(45 * kDegree + 30 * 60)},
+        {"33\xC2\xB0 S", -33 * kDegree},
+        {"33\xB0" "52' S", -(33 * kDegree + 52 * 60)},
+        {"-33 52", -(33 * kDegree + 52 * 60)},
+        {"-0 30", -30 * 60},
+        {"-33", -33 * kDegree},
+        {"33 n", 33 * kDegree},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -117,16 +130,26 @@ TEST_F(CommandLineTest, TypedLongitudeSetsTheZoneUnlessOneIsGiven) {
         {{"--longitude", "7 30 W", "--zone", "5.5"}, -(7 * kDegree + 30 * 60), 5.5},
         {{"--zone", "5.5", "--longitude", "7 30 W"}, -(7 * kDegree + 30 * 60), 5.5},
         {{"--zone", "-3.5"}, -75 * kDegree, -3.5},
+        {{"--longitude", "79W"}, -79 * kDegree, -5.0},
+        {{"--longitude", "79\xC2\xB0 W"}, -79 * kDegree, -5.0},
+        {{"--longitude", "79 e"}, 79 * kDegree, 5.0},
+        {{"--longitude", "79E"}, 79 * kDegree, 5.0},
+        {{"--longitude", "-79 24"}, -(79 * kDegree + 24 * 60), -5.0},
+        {{"--longitude", "-0 30"}, -30 * 60, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
         const ViewSettings s = build(c.args);
         EXPECT_EQ(s.location.second.signedArcSeconds(), c.arcSeconds);
         EXPECT_EQ(s.timeZone, c.zone);
-        // The clock's local reading stays; Greenwich time follows the zone.
-        EXPECT_EQ(s.localInstant.dayNumber, kClockDay);
-        EXPECT_EQ(s.localInstant.timeOfDay.arcSeconds, kClockTime);
-        EXPECT_EQ(s.gmtInstant.dayNumber, toUniversal(s.localInstant, 0, c.zone).dayNumber);
+        // Now stays the true instant (the clock is on UTC-5: 2:15:07 on the
+        // 11th at Greenwich), shown in the place's zone.
+        EXPECT_EQ(s.gmtInstant.dayNumber, kClockDay + 1.0);
+        EXPECT_EQ(s.gmtInstant.timeOfDay.arcSeconds, kClockTime + 5 * kHour - 24 * kHour);
+        const DateTime local = toLocal(s.gmtInstant, 0, c.zone);
+        EXPECT_EQ(s.localInstant.dayNumber, local.dayNumber);
+        EXPECT_EQ(s.localInstant.timeOfDay, local.timeOfDay);
+        EXPECT_EQ(s.daylightSaving, 0);
         EXPECT_EQ(s.localSiderealTime, s.greenwichSiderealTime + s.location.second);
     }
 }
@@ -218,6 +241,10 @@ TEST_F(CommandLineTest, InstantFollowsThePlaceAndDaylightSaving) {
     EXPECT_EQ(build({"--date", "1992"}).localInstant.dayNumber, dayNumberFromDate(1992, 1, 1));
     EXPECT_EQ(build({"--date", "1992/2/30"}).localInstant.dayNumber, dayNumberFromDate(1992, 3, 1));
     EXPECT_EQ(build({"--date", "-999/1/1"}).localInstant.dayNumber, 1356173.5);
+    EXPECT_EQ(build({"--date", "2026-12-24"}).localInstant.dayNumber,
+              dayNumberFromDate(2026, 12, 24));
+    EXPECT_EQ(build({"--date", "-500-3-15"}).localInstant.dayNumber, dayNumberFromDate(-500, 3, 15));
+    EXPECT_EQ(build({"--date", "2026-12"}).localInstant.dayNumber, dayNumberFromDate(2026, 12, 1));
     EXPECT_EQ(build({"--time", "12.5"}).localInstant.timeOfDay.arcSeconds, 12 * kHour + 30 * 900);
 }
 
@@ -336,9 +363,19 @@ TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
         {{"--zone", "14.5"}, {"--zone"}},
         {{"--zone", "-5h"}, {"--zone"}},
         {{"--latitude", "north"}, {"--latitude", "north"}},
-        {{"--latitude", "45 S"}, {"--latitude", "minutes before the letter"}},
-        {{"--latitude", "45 30 s"}, {"--latitude"}},
+        {{"--latitude", "45 30 x"}, {"--latitude", "either case"}},
         {{"--latitude", "45 30 W"}, {"--latitude"}},
+        {{"--latitude", "45 S 30"}, {"--latitude"}},
+        {{"--latitude", "33 52 10 S"}, {"--latitude"}},
+        // A minus and a letter together: which did the user mean?
+        {{"--latitude", "-33 52 S"}, {"--latitude", "ambiguous", "\"-33 52\""}},
+        {{"--latitude", "-33 N"}, {"--latitude", "ambiguous"}},
+        {{"--latitude=-33s"}, {"--latitude", "ambiguous"}},
+        {{"--longitude", "-79 24 W"}, {"--longitude", "ambiguous", "\"79 24 W\""}},
+        {{"--longitude", "-79E"}, {"--longitude", "ambiguous"}},
+        {{"--date", "2000-1/1"}, {"--date"}},
+        {{"--date", "2000-1-"}, {"--date"}},
+        {{"--date", "2000/1-1"}, {"--date"}},
         {{"--latitude", "95 0 N"}, {"--latitude", "range"}},
         {{"--latitude", "1e999"}, {"--latitude"}},
         {{"--longitude", "75 0 S"}, {"--longitude"}},

@@ -225,9 +225,21 @@ TEST_F(DialogTest, TypedLatitudes) {
         {"100", 90, 201, dm("90", " 0.0' N")},
         {"0", 0, 202, dm("0", " 0.0' N")},
         {"45 30 S", -45.5, 0, dm("45", " 30.0' S")},
-        {"45 30 s", 45.5, 0, dm("45", " 30.0' N")},
+        // Lower case counts (once read as north).
+        {"45 30 s", -45.5, 0, dm("45", " 30.0' S")},
         {"-95", -90, 203, dm("90", " 0.0' S")},
         {dm("33", " 30.0' S"), -33.5, 0, dm("33", " 30.0' S")},
+        // A letter after the degrees, glued, or after a degree sign.
+        {"33 S", -33, 0, dm("33", " 0.0' S")},
+        {"33.5S", -33.5, 0, dm("33", " 30.0' S")},
+        {"33.5 S", -33.5, 0, dm("33", " 30.0' S")},
+        {dm("33", " s"), -33, 0, dm("33", " 0.0' S")},
+        // A minus takes the whole angle (once -33 + 52' = 32 8' S).
+        {"-33 52", -(33 + 52 / 60.0), 0, dm("33", " 52.0' S")},
+        {"-0 30", -0.5, 0, dm("0", " 30.0' S")},
+        // With a letter as well, the letter decides, and the field says so.
+        {"-33 52 N", 33 + 52 / 60.0, 0, dm("33", " 52.0' N")},
+        {"-33 52 S", -(33 + 52 / 60.0), 0, dm("33", " 52.0' S")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -282,7 +294,8 @@ TEST_F(DialogTest, TypedLongitudeSetsTheNearestWholeHour) {
     const Case cases[] = {
         {"7 30 E", 1.0, false},  {"7 30 W", -1.0, false},  {"82 30 W", -6.0, false},
         {"0", 0.0, true},        {"7 29", 0.0, false},     {"172 30 E", 12.0, false},
-        {"180 0 W", -12.0, false},
+        {"180 0 W", -12.0, false},   {"79 W", -5.0, false},   {"79W", -5.0, false},
+        {"-79 30", -5.0, false},     {"79 30e", 5.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -1,6 +1,9 @@
 #include "app/commandline.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,74 @@ TEST_F(CommandLineTest, InstantFollowsThePlaceAndDaylightSaving) {
     EXPECT_EQ(build({"--date", "-500-3-15"}).localInstant.dayNumber, dayNumberFromDate(-500, 3, 15));
     EXPECT_EQ(build({"--date", "2026-12"}).localInstant.dayNumber, dayNumberFromDate(2026, 12, 1));
     EXPECT_EQ(build({"--time", "12.5"}).localInstant.timeOfDay.arcSeconds, 12 * kHour + 30 * 900);
+}
+
+// Now, wherever the computer and the place are: the true instant (here
+// 12:00:00 Greenwich time), shown in the place's zone, with summer time
+// exactly when the place keeps the computer's own standard zone and the
+// computer is on summer time.
+TEST_F(CommandLineTest, NowIsTheTrueInstantWhereverTheComputerAndThePlaceAre) {
+    std::optional<std::string> savedZone;
+    if (const char* tz = std::getenv("TZ")) savedZone = tz;
+    cities_[5] = city("Sydney", -(33.0 + 52.0 / 60.0), 151.0 + 13.0 / 60.0, 10.0);
+    constexpr std::int64_t kJuly = 1782907200;     // 2026/7/1 12:00:00 Greenwich time
+    constexpr std::int64_t kJanuary = 1768478400;  // 2026/1/15 12:00:00
+    struct Case {
+        const char* computerZone;
+        std::int64_t at;
+        const char* city;  // nullptr: the default place, zone -5
+        int localMinutes;  // of the day, at the place
+        std::int16_t daylightSaving;
+    };
+    const Case cases[] = {
+        // Toronto seen from Tokyo: once 14 hours off.
+        {"Asia/Tokyo", kJuly, "Toronto", 7 * 60, 0},
+        {"Asia/Tokyo", kJuly, "Tokyo", 21 * 60, 0},
+        {"America/Toronto", kJuly, "Toronto", 8 * 60, 1},
+        {"America/Toronto", kJanuary, "Toronto", 7 * 60, 0},
+        {"America/Toronto", kJuly, nullptr, 8 * 60, 1},
+        {"America/Toronto", kJuly, "Tokyo", 21 * 60, 0},
+        // Sydney in its summer: once an hour late.
+        {"Australia/Sydney", kJanuary, "Sydney", 23 * 60, 1},
+        {"Australia/Sydney", kJuly, "Sydney", 22 * 60, 0},
+        {"Australia/Sydney", kJanuary, "Tokyo", 21 * 60, 0},
+        {"Australia/Sydney", kJanuary, "Rio de Janeiro", 9 * 60, 0},
+        {"UTC", kJanuary, "Bombay", 17 * 60 + 30, 0},
+        {"UTC", kJuly, "Athens", 14 * 60, 0},
+        {"Asia/Kolkata", kJuly, "Bombay", 17 * 60 + 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.computerZone) + (c.at == kJuly ? " July " : " January ") +
+                     (c.city ? c.city : "default place"));
+        setenv("TZ", c.computerZone, 1);
+        tzset();
+        setClockReader([at = c.at] { return clockReadingAt(at); });
+        Args args = {"--positions", "p.csv"};
+        if (c.city) args.insert(args.end(), {"--city", c.city});
+        const CommandLine line = parseCommandLine(args);
+        ViewSettings s;
+        std::string error;
+        ASSERT_TRUE(buildViewSettings(line, cities_, s, error)) << error;
+        const double day = dayNumberFromDate(2026, c.at == kJuly ? 7 : 1, c.at == kJuly ? 1 : 15);
+        EXPECT_EQ(day, s.gmtInstant.dayNumber);
+        EXPECT_EQ(12 * kHour, s.gmtInstant.timeOfDay.arcSeconds);
+        EXPECT_EQ(c.daylightSaving, s.daylightSaving);
+        EXPECT_EQ(c.localMinutes * 900, s.localInstant.timeOfDay.arcSeconds);
+        EXPECT_EQ(day, s.localInstant.dayNumber);
+        EXPECT_EQ(siderealTime(s.gmtInstant), s.greenwichSiderealTime);
+
+        // Summer time given by the user is kept; the instant is still the true one.
+        const ViewSettings summer =
+            build(c.city ? Args{"--daylight-saving", "--city", c.city} : Args{"--daylight-saving"});
+        EXPECT_EQ(1, summer.daylightSaving);
+        EXPECT_EQ(12 * kHour, summer.gmtInstant.timeOfDay.arcSeconds);
+    }
+    if (savedZone) {
+        setenv("TZ", savedZone->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST_F(CommandLineTest, ViewAndOptionFlags) {

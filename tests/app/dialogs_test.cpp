@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "kernel/calendar.h"
 #include "kernel/textforms.h"
 #include "sky/settings.h"
+#include "sky/startup.h"
 
 namespace nocturo {
 namespace {
@@ -384,6 +388,73 @@ TEST_F(DialogTest, PrimaryInstantStaysWhenTheZoneChanges) {
             EXPECT_EQ(before.gmtInstant.dayNumber, s.gmtInstant.dayNumber);
         }
     }
+}
+
+// The computer's zone (TZ) and a fixed instant read through it, for one test.
+struct ComputerClock {
+    ComputerClock(const char* zone, std::int64_t at) {
+        if (const char* tz = std::getenv("TZ")) saved = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+        setClockReader([at] { return clockReadingAt(at); });
+    }
+    ~ComputerClock() {
+        if (saved) {
+            setenv("TZ", saved->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        setClockReader({});
+    }
+    std::optional<std::string> saved;
+};
+
+// At start-up the instant is now: choosing a place keeps the true instant and
+// shows it in the place's zone, with summer time where the computer keeps it.
+TEST_F(DialogTest, StartupNowStaysTheTrueInstantWhateverPlaceIsChosen) {
+    const ComputerClock clock("America/Toronto", 1782907200);  // 2026/7/1 12:00:00 Greenwich time
+    setStartupSettings(dialogSettings);
+    EXPECT_EQ(1, dialogSettings.instantFromClock);
+    EXPECT_EQ(1, dialogSettings.daylightSaving);  // 75 W is the computer's zone, on summer time
+    EXPECT_EQ(8 * 54000, dialogSettings.localInstant.timeOfDay.arcSeconds);
+    const DateTime now = dialogSettings.gmtInstant;
+    EXPECT_EQ(12 * 54000, now.timeOfDay.arcSeconds);
+
+    Dialog d(VIEWFROMDLGPROC);
+    struct Step {
+        std::function<void()> act;
+        const char* what;
+        int localHours;
+        std::int16_t daylightSaving;
+    };
+    const Step steps[] = {
+        {[&] { d.selectCity(3); }, "Sydney", 22, 0},
+        {[&] { d.selectCity(2); }, "Ottawa", 8, 1},
+        {[&] { d.type(212, "139 45 E"); }, "139 45 E", 21, 0},
+        {[&] { d.type(212, "75 W"); }, "75 W", 8, 1},
+        {[&] { d.selectCity(0); }, "Bombay", 17, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(now.dayNumber, dialogSettings.gmtInstant.dayNumber);
+        EXPECT_EQ(now.timeOfDay, dialogSettings.gmtInstant.timeOfDay);
+        EXPECT_EQ(step.daylightSaving, dialogSettings.daylightSaving);
+        EXPECT_EQ(step.localHours, dialogSettings.localInstant.timeOfDay.arcSeconds / 54000);
+        EXPECT_EQ(siderealTime(now), dialogSettings.greenwichSiderealTime);
+    }
+
+    // Once the instant is the user's own (View At), the place no longer
+    // touches summer time.
+    dialogSettings.instantFromClock = 0;
+    dialogSettings.gmtPrimary = 1;
+    dialogSettings.daylightSaving = 1;
+    Dialog later(VIEWFROMDLGPROC);
+    later.selectCity(3);
+    EXPECT_EQ(1, dialogSettings.daylightSaving);
+    EXPECT_EQ(now.timeOfDay, dialogSettings.gmtInstant.timeOfDay);
+    EXPECT_EQ(23 * 54000, dialogSettings.localInstant.timeOfDay.arcSeconds);
 }
 
 TEST_F(DialogTest, ViewFromIgnoresOtherNotificationsAndEndsWithTheButton) {

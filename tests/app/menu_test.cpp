@@ -318,13 +318,18 @@ TEST_F(MenuTest, OkCommitsTheWorkingCopy) {
 TEST_F(MenuTest, ViewAtMakesGreenwichTimePrimaryEitherWay) {
     for (const int close : {ui::IDOK, ui::IDCANCEL}) {
         app->currentSettings.gmtPrimary = 0;
+        app->currentSettings.instantFromClock = 1;
         shell.closeWith = close;
         EXPECT_EQ(0, handleMenuCommand(*app, 34, shell));
         EXPECT_EQ(1, app->currentSettings.gmtPrimary) << close;
+        // The instant shown there is the user's now, no longer the clock's.
+        EXPECT_EQ(0, app->currentSettings.instantFromClock) << close;
     }
     app->currentSettings.gmtPrimary = 0;
+    app->currentSettings.instantFromClock = 1;
     EXPECT_EQ(0, handleMenuCommand(*app, 32, shell));
     EXPECT_EQ(0, app->currentSettings.gmtPrimary);
+    EXPECT_EQ(1, app->currentSettings.instantFromClock);
 }
 
 TEST_F(MenuTest, ZenithThenCancelKeepsTheProjection) {

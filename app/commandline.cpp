@@ -195,56 +195,19 @@ bool strictSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
 std::vector<std::string> closeCityNames(const CityList& cities, const std::string& name,
                                         std::size_t max) {
-    const std::string wanted = lower(name);
-    std::vector<std::pair<std::size_t, std::string>> scored;
-    for (const CityRecord& city : cities) {
-        const std::string cityName(city.name, strnlen(city.name, kCityNameSize));
-        if (cityName.empty()) continue;
-        const std::string l = lower(cityName);
-        std::size_t score = editDistance(wanted, l);
-        // A name that begins with or holds what was typed is a good guess.
-        if (!wanted.empty() && l.compare(0, wanted.size(), wanted) == 0) {
-            score = 0;
-        } else if (!wanted.empty() && l.find(wanted) != std::string::npos) {
-            score = std::min<std::size_t>(score, 1);
-        }
-        scored.emplace_back(score, cityName);
-    }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<RankedCityName> ranked = rankCityNames(cities, name);
     // Names that share little with what was typed are no help.
-    const std::size_t farthest = std::max<std::size_t>(2, wanted.size() / 3);
+    const std::size_t farthest = std::max<std::size_t>(2, name.size() / 3);
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < scored.size() && names.size() < max; ++i) {
-        if (scored[i].first > farthest) break;
-        names.push_back(scored[i].second);
+    for (std::size_t i = 0; i < ranked.size() && names.size() < max; ++i) {
+        if (ranked[i].score > farthest) break;
+        names.push_back(ranked[i].name);
     }
     return names;
 }

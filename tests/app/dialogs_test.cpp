@@ -40,10 +40,12 @@ public:
     int endResult = -1;
     int endCount = 0;
     int lastMaxCount = 0;
+    std::map<int, int> maxCounts;  // the last buffer size each item was read with
 
     void setItemText(int id, const std::string& text) override { texts[id] = text; }
     std::string itemText(int id, int maxCount) override {
         lastMaxCount = maxCount;
+        maxCounts[id] = maxCount;
         std::string t = texts[id];
         if (maxCount <= 0) return "";
         if (t.size() > static_cast<std::size_t>(maxCount - 1)) t.resize(maxCount - 1);
@@ -58,13 +60,22 @@ public:
     void comboAddString(int, const std::string& text, int data) override {
         combo.emplace_back(text, data);
     }
-    void comboSelectData(int, int data) override {
+    // The text field shows the choice, or nothing.
+    void comboSelectData(int id, int data) override {
         comboSelection = -1;
+        texts[id].clear();
         for (const auto& e : combo) {
-            if (e.second == data) comboSelection = data;
+            if (e.second == data) {
+                comboSelection = data;
+                texts[id] = e.first;
+            }
         }
     }
     int comboSelectedData(int) override { return comboSelection; }
+    std::vector<std::string> messages;
+    void messageBox(const std::string& title, const std::string& text) override {
+        messages.push_back(title + ": " + text);
+    }
     void endDialog(int result) override {
         endResult = result;
         ++endCount;
@@ -96,7 +107,15 @@ struct Dialog {
     std::int16_t hscroll(int code, int id = 0) { return send(ui::WM_HSCROLL, id, code); }
     std::int16_t selectCity(int record) {
         items.comboSelection = record;
+        for (const auto& e : items.combo) {
+            if (e.second == record) items.texts[221] = e.first;
+        }
         return send(ui::WM_COMMAND, 221, ui::CBN_SELCHANGE);
+    }
+    // A name typed into the city box, then the box left.
+    std::int16_t typeCity(const std::string& name) {
+        items.texts[221] = name;
+        return send(ui::WM_COMMAND, 221, ui::CBN_KILLFOCUS);
     }
     std::string text(int id) { return items.texts[id]; }
     bool checked(int id) { return items.checks[id]; }
@@ -250,7 +269,7 @@ TEST_F(DialogTest, TypedLatitudes) {
         dialogSettings = baseSettings();
         Dialog d(VIEWFROMDLGPROC);
         EXPECT_EQ(1, d.type(204, c.typed));
-        EXPECT_EQ(39, d.items.lastMaxCount);
+        EXPECT_EQ(39, d.items.maxCounts[204]);
         EXPECT_EQ(static_cast<int>(std::lround(c.degrees * 3600)),
                   dialogSettings.location.first.signedArcSeconds());
         EXPECT_EQ(c.shown, d.text(204));
@@ -388,6 +407,85 @@ TEST_F(DialogTest, PrimaryInstantStaysWhenTheZoneChanges) {
             EXPECT_EQ(before.gmtInstant.dayNumber, s.gmtInstant.dayNumber);
         }
     }
+}
+
+// A name typed into the city box: a name of the list (any case) is that
+// city; any other is never taken for another city, and OK says so and keeps
+// the dialog open.
+TEST_F(DialogTest, ATypedCityNameIsNeverTakenForAnother) {
+    Dialog d(VIEWFROMDLGPROC);
+    EXPECT_EQ(1, d.typeCity("sydney"));
+    EXPECT_STREQ("Sydney", dialogSettings.cityName);
+    EXPECT_EQ(3, d.items.comboSelection);
+    EXPECT_EQ("Sydney", d.text(221));
+    EXPECT_EQ(dm("33", " 52.0' S"), d.text(204));
+    EXPECT_EQ(1, d.typeCity("  Ottawa "));
+    EXPECT_STREQ("Ottawa", dialogSettings.cityName);
+    const ViewSettings inOttawa = dialogSettings;
+
+    // Boston is not in the list: nothing changes, not even on leaving the box.
+    EXPECT_EQ(1, d.typeCity("Boston"));
+    EXPECT_TRUE(sameSettings(inOttawa, dialogSettings));
+    EXPECT_EQ("Boston", d.text(221));
+    EXPECT_TRUE(d.items.messages.empty());
+    // OK (or Enter) says so, offers the nearest names and keeps the dialog open.
+    EXPECT_EQ(1, d.click(ui::IDOK));
+    EXPECT_EQ(0, d.items.endCount);
+    ASSERT_EQ(1u, d.items.messages.size());
+    const std::string& message = d.items.messages[0];
+    EXPECT_NE(std::string::npos, message.find("\"Boston\" is not in the city list")) << message;
+    EXPECT_NE(std::string::npos, message.find("nearest names are")) << message;
+    EXPECT_EQ("Boston", d.text(221));
+    EXPECT_TRUE(sameSettings(inOttawa, dialogSettings));
+
+    // Typing the place instead clears the name; then OK ends the dialog.
+    EXPECT_EQ(1, d.type(204, "42 21 N"));
+    EXPECT_EQ("", d.text(221));
+    EXPECT_EQ(-1, d.items.comboSelection);
+    EXPECT_STREQ("", dialogSettings.cityName);
+    EXPECT_EQ(1, d.click(ui::IDOK));
+    EXPECT_EQ(ui::IDOK, d.items.endResult);
+    EXPECT_EQ(1u, d.items.messages.size());
+}
+
+TEST_F(DialogTest, OkTakesACityNameStillBeingTyped) {
+    Dialog d(VIEWFROMDLGPROC);
+    // Enter with the name still in the box: no focus has moved.
+    d.items.texts[221] = "BOMBAY";
+    EXPECT_EQ(1, d.click(ui::IDOK));
+    EXPECT_EQ(ui::IDOK, d.items.endResult);
+    EXPECT_STREQ("Bombay", dialogSettings.cityName);
+    EXPECT_EQ(5.5, dialogSettings.timeZone);
+
+    dialogSettings = baseSettings();
+    Dialog partial(VIEWFROMDLGPROC);
+    partial.items.texts[221] = "Bomb";
+    EXPECT_EQ(1, partial.click(ui::IDOK));
+    EXPECT_EQ(0, partial.items.endCount);
+    ASSERT_EQ(1u, partial.items.messages.size());
+    EXPECT_NE(std::string::npos, partial.items.messages[0].find("nearest name")) << partial.items.messages[0];
+    EXPECT_NE(std::string::npos, partial.items.messages[0].find("Bombay")) << partial.items.messages[0];
+    // Cancel still ends it, and a cleared box lets OK through.
+    partial.items.texts[221] = "  ";
+    EXPECT_EQ(1, partial.click(ui::IDOK));
+    EXPECT_EQ(ui::IDOK, partial.items.endResult);
+    EXPECT_TRUE(sameSettings(baseSettings(), dialogSettings));
+
+    dialogSettings = baseSettings();
+    Dialog cancelled(VIEWFROMDLGPROC);
+    cancelled.typeCity("Atlantis");
+    EXPECT_EQ(1, cancelled.click(ui::IDCANCEL));
+    EXPECT_EQ(ui::IDCANCEL, cancelled.items.endResult);
+    EXPECT_TRUE(cancelled.items.messages.empty());
+
+    // Without a city list every typed name is unknown.
+    dialogApp = nullptr;
+    dialogSettings = baseSettings();
+    Dialog bare(VIEWFROMDLGPROC);
+    bare.items.texts[221] = "Ottawa";
+    EXPECT_EQ(1, bare.click(ui::IDOK));
+    EXPECT_EQ(0, bare.items.endCount);
+    EXPECT_EQ(1u, bare.items.messages.size());
 }
 
 // The computer's zone (TZ) and a fixed instant read through it, for one test.
@@ -1081,7 +1179,7 @@ TEST(DialogTemplates, ControlsThatTheProceduresUse) {
     };
     using K = ui::ControlKind;
     const Use uses[] = {
-        {"VIEWFROM", 221, K::DropDownList, ""},       {"VIEWFROM", 201, K::RadioButton, "&North Pole"},
+        {"VIEWFROM", 221, K::DropDown, ""},       {"VIEWFROM", 201, K::RadioButton, "&North Pole"},
         {"VIEWFROM", 203, K::RadioButton, "&South Pole"}, {"VIEWFROM", 205, K::VScrollArrows, ""},
         {"VIEWFROM", 211, K::RadioButton, "&Greenwich"}, {"VIEWFROM", 213, K::HScrollArrows, ""},
         {"VIEWAT", 402, K::VScrollArrows, ""},          {"VIEWAT", 412, K::VScrollArrows, ""},

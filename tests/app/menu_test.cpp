@@ -43,7 +43,9 @@ public:
     void comboAddString(int, const std::string&, int) override {}
     void comboSelectData(int, int data) override { comboSelection = data; }
     int comboSelectedData(int) override { return comboSelection; }
+    void messageBox(const std::string&, const std::string&) override { ++messages; }
     void endDialog(int result) override { endResult = result; }
+    int messages = 0;
 };
 
 // What the user does in a dialog before pressing the closing button.

@@ -165,7 +165,7 @@ bool takeTypedCity(DialogItems& dialog, bool tell) {
         if (dialog.itemText(kCityList, kCityTextSize) != name) dialog.setItemText(kCityList, name);
         return true;
     }
-    if (tell) dialog.messageBox("View From", unknownCityMessage(typed));
+    if (tell) dialog.messageBox("No such city", unknownCityMessage(typed));
     return false;
 }
 

@@ -133,7 +133,9 @@ std::string unknownCityMessage(const std::string& typed) {
     std::string text = "\"" + shown + "\" is not in the city list.";
     std::vector<RankedCityName> ranked;
     if (dialogApp != nullptr) ranked = rankCityNames(dialogApp->cities, typed);
-    const std::size_t count = std::min<std::size_t>(3, ranked.size());
+    // At most three, and none much farther than the nearest.
+    std::size_t count = 0;
+    while (count < 3 && count < ranked.size() && ranked[count].score <= ranked[0].score + 1) ++count;
     if (count > 0) {
         text += count == 1 ? " The nearest name is " : " The nearest names are ";
         for (std::size_t i = 0; i < count; ++i) {

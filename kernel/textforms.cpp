@@ -167,7 +167,8 @@ double SignedAngleText::value() const {
     const double magnitude = minus ? std::fabs(degrees) + std::fabs(minutes) / 60.0
                                    : degrees + minutes / 60.0;
     if (letter == 0) return minus ? -magnitude : magnitude;
-    return letterNegative ? -magnitude : magnitude;
+    // The letter decides the side, whatever signs the numbers carry.
+    return letterNegative ? -std::fabs(magnitude) : std::fabs(magnitude);
 }
 
 SignedAngleText readSignedDegreesMinutes(const std::string& input, const char* letters) {

@@ -264,6 +264,8 @@ TEST(ParseSignedDegreesMinutes, TypedPlaces) {
         {"-33 N", 'S', 33},
         {"-79W", 'W', -79},
         {"-79E", 'W', 79},
+        {"0 -30 S", 'S', -0.5},  // negative minutes do not turn the letter round
+        {"45 -30 S", 'S', -44.5},
         // A letter of the other pair is not read.
         {"33 W", 'S', 33},
         {"33 30 E", 'S', 33.5},

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <limits>
@@ -273,6 +275,51 @@ TEST_F(ZoneTest, ClockReadingsThroughTheProcessZone) {
         EXPECT_EQ(0, clockDaylightSavingFor(standardHours - 0.5));
         EXPECT_EQ(0, clockDaylightSavingFor(std::numeric_limits<double>::quiet_NaN()));
     }
+}
+
+// Readings of the clock at instants around the summer-time changes, in zones
+// with half- and three-quarter-hour offsets too, against Python's zoneinfo
+// (tools/zone_offsets.py).
+TEST_F(ZoneTest, ClockReadingsMatchTheReferenceTable) {
+    std::ifstream in(std::string(NOCTURO_TEST_FIXTURES) + "/zone_offsets.csv");
+    ASSERT_TRUE(in) << "zone_offsets.csv";
+    std::string line;
+    std::getline(in, line);  // header
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        std::istringstream fields(line);
+        std::string zone;
+        std::getline(fields, zone, ',');
+        std::int64_t at = 0;
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        int offset = 0, summer = 0, standard = 0;
+        char comma = 0;
+        fields >> at >> comma >> year >> comma >> month >> comma >> day >> comma >> hour >> comma >>
+            minute >> comma >> second >> comma >> offset >> comma >> summer >> comma >> standard;
+        ASSERT_FALSE(fields.fail()) << line;
+        SCOPED_TRACE(line);
+        useZone(zone.c_str());
+        const ClockReading r = clockReadingAt(at);
+        EXPECT_EQ(year, r.year);
+        EXPECT_EQ(month, r.month);
+        EXPECT_EQ(day, r.day);
+        EXPECT_EQ(hour, r.hour);
+        EXPECT_EQ(minute, r.minute);
+        EXPECT_EQ(second, r.second);
+        EXPECT_EQ(offset, r.utcOffsetSeconds);
+        EXPECT_EQ(summer != 0, r.summerTime);
+        EXPECT_EQ(standard, r.standardOffsetSeconds);
+
+        setClockReader([at] { return clockReadingAt(at); });
+        const DateTime g = clockGreenwichInstant();
+        const std::int64_t days = at / 86400;
+        EXPECT_EQ(2440587.5 + static_cast<double>(days), g.dayNumber);  // 1970/1/1 is 2440587.5
+        EXPECT_EQ((at - days * 86400) * 15, g.timeOfDay.arcSeconds);
+        EXPECT_EQ(summer, clockDaylightSavingFor(standard / 3600.0));
+        ++rows;
+    }
+    EXPECT_EQ(90, rows);
 }
 
 TEST_F(ClockTest, AReadingWithoutAZoneIsOnTheDefaultPlacesStandardTime) {

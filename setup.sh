@@ -9,7 +9,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core time
   qt6-svg-dev libgif-dev liberfa-dev poppler-utils
-  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db bash-completion)
+  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db bash-completion tzdata)
 
 install_missing() {
   local missing=()

@@ -68,11 +68,12 @@ std::optional<double> strictNumber(const std::string& text) {
     return v;
 }
 
-// "Y", "Y/M" or "Y/M/D", whole numbers.
+// "Y", "Y/M" or "Y/M/D", or the same with hyphens ("Y-M-D"), whole numbers.
 std::optional<double> strictDate(const std::string& text) {
     const char* p = text.c_str();
     if (!scanDatePart(p)) return std::nullopt;
-    for (int part = 0; part < 2 && *p == '/'; ++part) {
+    const char separator = *p == '-' ? '-' : '/';
+    for (int part = 0; part < 2 && *p == separator; ++part) {
         ++p;
         if (!scanDatePart(p)) return std::nullopt;
     }
@@ -126,66 +127,45 @@ struct SignedAngleResult {
     std::string problem;  // why it was refused
 };
 
-// "D", "D M" or "D M L" with L one of the two hemisphere letters, also the
-// shown form «45° 30.0' S». The form reads a letter only after the minutes
-// and only within three characters of them, so the text handed on is rebuilt
-// as "D M L" from the numbers as typed; a letter without minutes, or any
-// other letter, would be quietly ignored by the form and is refused here.
+// "D", "D M", "D L" or "D M L" with L a hemisphere letter (either case,
+// glued or not), also the shown form «45° 30.0' S» and a leading minus for
+// the whole angle («-33 52»): what the dialog reads, but a text it would
+// read only in part (trailing junk, another letter), a number that is not
+// finite, or a minus together with a letter is refused here.
 SignedAngleResult strictSignedDegreesMinutes(const std::string& text, char negative,
                                              char positive, double limit) {
     SignedAngleResult result;
     const std::string letters = std::string(1, positive) + " or " + negative;
     const std::string sample =
         std::string(", e.g. \"") + (negative == 'S' ? "45 30 N" : "75 0 W") + "\"";
-    const std::string example = "expected degrees, minutes and " + letters + sample;
+    const char pair[3] = {negative, positive, '\0'};
+    const SignedAngleText read = readSignedDegreesMinutes(text, pair);
     std::string clean = text;
     sanitizeText(clean);
-    const char* p = clean.c_str();
-    double d = 0.0;
-    double m = 0.0;
-    std::string dText;
-    std::string mText;
-    char letter = 0;
-    if (!scanFiniteNumber(p, d, &dText)) {
-        result.problem = example;
+    if (!read.hasDegrees || !std::isfinite(read.degrees) || !std::isfinite(read.minutes)) {
+        result.problem = "expected degrees, minutes and " + letters + sample;
         return result;
     }
-    if (!atEnd(p)) {
-        const char* q = p;
-        skipBlanks(q);
-        if (*q == negative || *q == positive) {
-            result.problem = std::string("write the minutes before the letter, e.g. \"") + dText +
-                             " 0 " + *q + "\"";
-            return result;
-        }
-        if (!scanFiniteNumber(p, m, &mText)) {
-            result.problem = example;
-            return result;
-        }
-        if (*p == '\'') ++p;
-        skipBlanks(p);
-        if (*p == negative || *p == positive) {
-            letter = *p;
-            ++p;
-        }
-        if (!atEnd(p)) {
-            result.problem =
-                "expected the capital letter " + letters + " after the minutes" + sample;
-            return result;
-        }
+    if (!atEnd(clean.c_str() + std::min(read.end, clean.size()))) {
+        result.problem = "expected degrees, minutes and the letter " + letters +
+                         " (either case)" + sample;
+        return result;
     }
-    double value = d + m / 60.0;
-    if (letter == negative) value = -value;
+    if (read.minus && read.letter != 0) {
+        const std::string numbers = negative == 'S' ? "33 52" : "79 24";
+        result.problem = std::string("a minus sign and the letter ") + read.letter +
+                         " together are ambiguous; give one of them, e.g. \"" + numbers + " " +
+                         negative + "\" or \"-" + numbers + "\"";
+        return result;
+    }
+    const double value = read.value();
     if (!(std::fabs(value) <= limit)) {
         result.problem = "out of range -" + std::to_string(static_cast<int>(limit)) + ".." +
                          std::to_string(static_cast<int>(limit)) + " degrees";
         return result;
     }
-    std::string form = dText;
-    if (!mText.empty()) form += " " + mText;
-    if (letter != 0) form += std::string(" ") + letter;
     Angle angle;
-    parseSignedDegreesMinutes(angle, form, negative);
+    parseSignedDegreesMinutes(angle, text, negative);
     result.angle = angle;
     return result;
 }
@@ -215,56 +195,19 @@ bool strictSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
 std::vector<std::string> closeCityNames(const CityList& cities, const std::string& name,
                                         std::size_t max) {
-    const std::string wanted = lower(name);
-    std::vector<std::pair<std::size_t, std::string>> scored;
-    for (const CityRecord& city : cities) {
-        const std::string cityName(city.name, strnlen(city.name, kCityNameSize));
-        if (cityName.empty()) continue;
-        const std::string l = lower(cityName);
-        std::size_t score = editDistance(wanted, l);
-        // A name that begins with or holds what was typed is a good guess.
-        if (!wanted.empty() && l.compare(0, wanted.size(), wanted) == 0) {
-            score = 0;
-        } else if (!wanted.empty() && l.find(wanted) != std::string::npos) {
-            score = std::min<std::size_t>(score, 1);
-        }
-        scored.emplace_back(score, cityName);
-    }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<RankedCityName> ranked = rankCityNames(cities, name);
     // Names that share little with what was typed are no help.
-    const std::size_t farthest = std::max<std::size_t>(2, wanted.size() / 3);
+    const std::size_t farthest = std::max<std::size_t>(2, name.size() / 3);
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < scored.size() && names.size() < max; ++i) {
-        if (scored[i].first > farthest) break;
-        names.push_back(scored[i].second);
+    for (std::size_t i = 0; i < ranked.size() && names.size() < max; ++i) {
+        if (ranked[i].score > farthest) break;
+        names.push_back(ranked[i].name);
     }
     return names;
 }
@@ -368,7 +311,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
          [&](const std::string& flag, const std::string& v) {
              line.dayNumber = strictDate(v);
              if (!line.dayNumber) {
-                 return badValue(flag, v, "expected YEAR/MONTH/DAY from -32768/1/1 to 32767/12/31");
+                 return badValue(flag, v,
+                                 "expected YEAR/MONTH/DAY or YEAR-MONTH-DAY from -32768/1/1 to "
+                                 "32767/12/31");
              }
              return true;
          }},
@@ -591,12 +536,20 @@ bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSett
     if (line.timeZone) s.timeZone = *line.timeZone;
     deriveDeclinationCutoff(s);
 
-    // Instant: the clock's local reading stays fixed for the chosen place
-    // (as at start-up), and what is given replaces its parts in the chosen
-    // time system.
-    s.daylightSaving = line.daylightSaving ? 1 : 0;
+    // Instant: now, the clock's true instant, shown in the chosen place's
+    // zone (summer time as the computer keeps it there, unless given); what
+    // is given replaces its parts in the chosen time system.
     s.timeShownAsGmt = line.gmt ? 1 : 0;
-    deriveFromLocalInstant(s);
+    if (line.daylightSaving || line.instantGiven()) {
+        s.daylightSaving = line.daylightSaving ? 1 : 0;
+        // The user's own choice of summer time stays with a later change of
+        // place (the start-up View From), and so does the true instant.
+        s.instantFromClock = 0;
+        s.gmtPrimary = 1;
+    } else {
+        s.daylightSaving = clockDaylightSavingFor(s.timeZone);
+    }
+    deriveFromGmtInstant(s);
     if (line.instantGiven()) {
         DateTime& shown = line.gmt ? s.gmtInstant : s.localInstant;
         if (line.dayNumber) shown.dayNumber = *line.dayNumber;
@@ -648,12 +601,16 @@ std::string commandLineUsage() {
            "  --size WxH               client size in pixels, each 1..4000 (default 800x600)\n"
            "Place:\n"
            "  --city NAME              a city of cities.dat (any case); sets its place and zone\n"
-           "  --latitude \"45 30 N\"     degrees, minutes and N or S\n"
-           "  --longitude \"75 0 W\"     degrees, minutes and E or W; sets the zone to the\n"
-           "                           nearest whole hour unless --zone is given\n"
+           "  --latitude \"45 30 N\"     degrees, minutes (optional) and N or S in either\n"
+           "                           case, or a minus for south: \"33 52 S\", \"33.5s\",\n"
+           "                           \"-33 52\" (not a minus and a letter together)\n"
+           "  --longitude \"75 0 W\"     degrees, minutes and E or W, or a minus for west;\n"
+           "                           sets the zone to the nearest whole hour unless\n"
+           "                           --zone is given\n"
            "  --zone HOURS             hours east of Greenwich, -14..14\n"
-           "Instant (default: the computer clock):\n"
-           "  --date Y/M/D             year (astronomical: 0 is 1 BC), month, day\n"
+           "Instant (default: now, by the computer's clock, in the place's zone):\n"
+           "  --date Y/M/D             year (astronomical: 0 is 1 BC), month, day; also\n"
+           "                           Y-M-D (\"2026-12-24\", \"-500-3-15\")\n"
            "  --time H:M:S             time of day\n"
            "  --gmt                    the date and time are Greenwich Mean Time (and shown so)\n"
            "  --daylight-saving        local civil time is one hour ahead of standard time\n"

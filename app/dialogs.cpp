@@ -3,12 +3,16 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "catalog/cities.h"
 #include "kernel/calendar.h"
 #include "kernel/textforms.h"
 #include "sky/settings.h"
@@ -51,13 +55,22 @@ constexpr int kLongitudeEdit = 212;
 constexpr int kCityList = 221;
 constexpr int kNoButton = 0;  // outside every radio group: clears it
 
-void derivePlaceTimes(ViewSettings& s) {
-    // The instant the user set stays in its own time system.
-    if (s.gmtPrimary != 0) {
-        deriveFromGmtInstant(s);
-    } else {
-        deriveFromLocalInstant(s);
-    }
+// Room for a typed city name well beyond the longest in the list, so that a
+// long text is never cut down to a name it is not.
+constexpr int kCityTextSize = 256;
+
+std::string trimmedBlanks(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// A new place typed or stepped to is no city: the list shows no choice and
+// no name typed there is left behind.
+void clearCityChoice(DialogItems& dialog) {
+    if (dialogSettings.cityName[0] != '\0') dialog.comboSelectData(kCityList, -1);
+    if (!dialog.itemText(kCityList, kCityTextSize).empty()) dialog.setItemText(kCityList, "");
 }
 
 void applyLatitude(DialogItems& dialog, Angle latitude) {
@@ -77,7 +90,7 @@ void applyLatitude(DialogItems& dialog, Angle latitude) {
     dialog.setItemText(kLatitudeEdit, formatSignedDegreesMinutes(latitude, "SN"));
 
     if (latitude.arcSeconds == s.location.first.arcSeconds) return;
-    if (s.cityName[0] != '\0') dialog.comboSelectData(kCityList, -1);
+    clearCityChoice(dialog);
     AnglePair place{latitude, s.location.second};
     place.foldOverPole();
     s.location = place;
@@ -91,7 +104,7 @@ void applyLongitude(DialogItems& dialog, Angle longitude) {
     dialog.setItemText(kLongitudeEdit, formatSignedDegreesMinutes(longitude, "WE"));
 
     if (longitude.arcSeconds == s.location.second.arcSeconds) return;
-    if (s.cityName[0] != '\0') dialog.comboSelectData(kCityList, -1);
+    clearCityChoice(dialog);
     // The nearest whole hour, halves away from zero.
     const double hours = longitude.signedArcSeconds() * kHoursPerArcSecond;
     s.timeZone = hours >= 0.0 ? std::trunc(hours + 0.5) : std::trunc(hours - 0.5);
@@ -113,6 +126,49 @@ void chooseCity(DialogItems& dialog) {
     // The values now match, so these only show them.
     applyLatitude(dialog, s.location.first);
     applyLongitude(dialog, s.location.second);
+}
+
+std::string unknownCityMessage(const std::string& typed) {
+    std::string shown = typed.size() > 40 ? typed.substr(0, 40) + "..." : typed;
+    std::string text = "\"" + shown + "\" is not in the city list.";
+    std::vector<RankedCityName> ranked;
+    if (dialogApp != nullptr) ranked = rankCityNames(dialogApp->cities, typed);
+    // At most three, and none much farther than the nearest.
+    std::size_t count = 0;
+    while (count < 3 && count < ranked.size() && ranked[count].score <= ranked[0].score + 1) ++count;
+    if (count > 0) {
+        text += count == 1 ? " The nearest name is " : " The nearest names are ";
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) text += i + 1 == count ? " and " : ", ";
+            text += ranked[i].name;
+        }
+        text += ".";
+    }
+    text += "\n\nChoose a city from the list, or clear the name and type the place's "
+            "latitude and longitude.";
+    return text;
+}
+
+// The name in the city box. A name of the list (in any case) chooses that
+// city; any other is left as typed, never taken for a city it is not. False
+// for such a name; with tell, the user is told so.
+bool takeTypedCity(DialogItems& dialog, bool tell) {
+    const std::string typed = trimmedBlanks(dialog.itemText(kCityList, kCityTextSize));
+    if (typed.empty()) return true;
+    const int i = dialogApp != nullptr ? findCity(dialogApp->cities, typed) : -1;
+    if (i >= 0) {
+        const CityRecord& city = dialogApp->cities[static_cast<std::size_t>(i)];
+        const std::string name(city.name, strnlen(city.name, kCityNameSize));
+        if (dialog.comboSelectedData(kCityList) != i ||
+            std::strncmp(dialogSettings.cityName, city.name, kCityNameSize) != 0) {
+            dialog.comboSelectData(kCityList, i);
+            chooseCity(dialog);
+        }
+        if (dialog.itemText(kCityList, kCityTextSize) != name) dialog.setItemText(kCityList, name);
+        return true;
+    }
+    if (tell) dialog.messageBox("No such city", unknownCityMessage(typed));
+    return false;
 }
 
 void initViewFrom(DialogItems& dialog) {
@@ -137,6 +193,9 @@ void initViewFrom(DialogItems& dialog) {
 std::int16_t viewFromCommand(DialogItems& dialog, const DialogMessage& message) {
     switch (message.id) {
         case ui::IDOK:
+            // A name that is not in the list keeps the dialog open.
+            if (takeTypedCity(dialog, true)) dialog.endDialog(message.id);
+            return 1;
         case ui::IDCANCEL:
             dialog.endDialog(message.id);
             return 1;
@@ -167,6 +226,10 @@ std::int16_t viewFromCommand(DialogItems& dialog, const DialogMessage& message) 
             return 1;
         }
         case kCityList:
+            if (message.code == ui::CBN_KILLFOCUS) {
+                takeTypedCity(dialog, false);
+                return 1;
+            }
             if (message.code != ui::CBN_SELCHANGE) return 0;
             chooseCity(dialog);
             return 1;

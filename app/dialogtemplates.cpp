@@ -73,7 +73,7 @@ DialogTemplate viewFromTemplate() {
         {
             control(-1, ControlKind::CentredText, "View From", 4, 0, 152, 10, kNoTab),
             control(-1, ControlKind::GroupBox, "C&ity", 4, 10, 112, 36, kNoTab),
-            control(221, ControlKind::DropDownList, "", 8, 24, 104, 76, kTab),
+            control(221, ControlKind::DropDown, "", 8, 24, 104, 76, kTab),
             control(-1, ControlKind::GroupBox, "L&atitude", 4, 50, 72, 70, kNoTab),
             control(201, ControlKind::RadioButton, "&North Pole", 8, 60, 64, 12, kNoTab),
             control(202, ControlKind::RadioButton, "&Equator", 8, 72, 64, 12, kNoTab),

@@ -481,12 +481,20 @@ void MainWindow::reportPicture() {
     static const bool report = qEnvironmentVariableIsSet("NOCTURO_REPORT_PAINTS");
     if (!report) return;
     const QPoint topLeft = sky_->mapToGlobal(QPoint(0, 0));
+    // The two panels' texts, each on one line: "45° 0.0' N|75° 0.0' W".
+    const auto oneLine = [](std::string text) {
+        for (char& c : text) {
+            if (c == '\n') c = '|';
+        }
+        return text;
+    };
     std::fprintf(stderr,
                  "nocturo: picture client=%d,%d,%d,%d projection=%s centre=%d,%d radius=%d "
-                 "slices=%lld\n",
+                 "slices=%lld place=%s time=%s\n",
                  topLeft.x(), topLeft.y(), sky_->width(), sky_->height(),
                  app_.drawnSettings.horizonProjection ? "horizon" : "zenith", app_.skyCentreX,
-                 app_.skyCentreY, app_.skyRadius, static_cast<long long>(slices_));
+                 app_.skyCentreY, app_.skyRadius, static_cast<long long>(slices_),
+                 oneLine(texts_.placeText).c_str(), oneLine(texts_.timeText).c_str());
     std::fflush(stderr);
 }
 

@@ -152,7 +152,10 @@ std::int16_t handleMenuCommand(AppState& app, int command, MenuShell& shell) {
     const int result = shell.runDialog(d->templateName, d->procedure);
     if (result != ui::IDCANCEL) current = dialogSettings;
     // From the first View At on, a change of place keeps the Greenwich instant.
-    if (command == kCmdViewAt) current.gmtPrimary = 1;
+    if (command == kCmdViewAt) {
+        current.gmtPrimary = 1;
+        current.instantFromClock = 0;
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "catalog/cities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -133,6 +134,52 @@ int findCity(const CityList& cities, const std::string& name) {
         if (compareCityNames(cities[i].name, name.c_str()) == 0) return i;
     }
     return -1;
+}
+
+namespace {
+
+std::string lowerAsciiText(std::string s) {
+    for (char& c : s) c = static_cast<char>(lowerAscii(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::vector<RankedCityName> rankCityNames(const CityList& cities, const std::string& name) {
+    const std::string wanted = lowerAsciiText(name);
+    std::vector<RankedCityName> ranked;
+    for (const CityRecord& city : cities) {
+        const std::string cityName(city.name, strnlen(city.name, kCityNameSize));
+        if (cityName.empty()) continue;
+        const std::string l = lowerAsciiText(cityName);
+        std::size_t score = editDistance(wanted, l);
+        // A name that begins with or holds what was typed is a good guess.
+        if (!wanted.empty() && l.compare(0, wanted.size(), wanted) == 0) {
+            score = 0;
+        } else if (!wanted.empty() && l.find(wanted) != std::string::npos) {
+            score = std::min<std::size_t>(score, 1);
+        }
+        ranked.push_back(RankedCityName{score, cityName});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const RankedCityName& a, const RankedCityName& b) { return a.score < b.score; });
+    return ranked;
 }
 
 LoadResult loadCityList(const std::string& path, CityList& cities) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "catalog/loadresult.h"
 #include "kernel/angle.h"
@@ -32,5 +34,16 @@ int compareCityNames(const char* a, const char* b);
 
 // Index of the city whose name matches (without regard to case), or -1.
 int findCity(const CityList& cities, const std::string& name);
+
+// The named cities ordered by how near their names are to `name`, without
+// regard to case: names that begin with it first, then names that hold it,
+// then by edit distance; list order among equals. Each with its score
+// (0 for a name that begins with it, at most 1 for one that holds it, else
+// the edit distance).
+struct RankedCityName {
+    std::size_t score = 0;
+    std::string name;
+};
+std::vector<RankedCityName> rankCityNames(const CityList& cities, const std::string& name);
 
 }  // namespace nocturo

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/commandline.h"
@@ -51,16 +53,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (line.action != CommandLineAction::Run) return 0;
+    // A place accepted here is the place the View From dialog reads from the
+    // same text.
+    for (const auto& [flag, value, negative] :
+         {std::tuple{"--latitude", line.latitude, 'S'}, std::tuple{"--longitude", line.longitude, 'W'}}) {
+        std::optional<std::string> text;
+        const std::string withValue = std::string(flag) + "=";
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == flag && i + 1 < args.size()) text = args[++i];
+            else if (args[i].compare(0, withValue.size(), withValue) == 0) text = args[i].substr(withValue.size());
+        }
+        if (!value) continue;
+        if (!text) fault(std::string(flag) + " set without being given");
+        Angle dialog;
+        parseSignedDegreesMinutes(dialog, *text, negative);
+        if (dialog.arcSeconds != value->arcSeconds) {
+            fault(std::string(flag) + " \"" + *text + "\" reads otherwise in the dialog");
+        }
+    }
     if (!line.page.empty() && line.page != "A4" && line.page != "Letter") fault("a page size not refused");
     if (line.width < 1 || line.width > kMaxRenderSide || line.height < 1 || line.height > kMaxRenderSide) {
         fault("size out of range");
     }
-    setClockReader([] {
+    // A computer in one of several zones, on summer time or not.
+    const int zoneHours = static_cast<int>(size % 7) * 4 - 12;
+    const bool summer = size % 2 == 1;
+    setClockReader([zoneHours, summer] {
         ClockReading c;
         c.year = 2026;
         c.month = 12;
         c.day = 12;
         c.hour = 21;
+        c.standardOffsetSeconds = zoneHours * 3600;
+        c.summerTime = summer;
+        c.utcOffsetSeconds = c.standardOffsetSeconds + (summer ? 3600 : 0);
         return c;
     });
     ViewSettings s;

@@ -31,8 +31,11 @@ public:
     std::map<int, std::string> texts;
     std::map<int, bool> checks;
     std::vector<int> combo;
+    std::vector<std::string> names;  // beside combo
     int selection = -1;
     bool ended = false;
+    int endResult = 0;
+    int messages = 0;
 
     void setItemText(int id, const std::string& text) override { texts[id] = text; }
     std::string itemText(int id, int maxCount) override {
@@ -47,15 +50,30 @@ public:
     void checkDlgButton(int id, bool checked) override { checks[id] = checked; }
     bool isDlgButtonChecked(int id) override { return checks[id]; }
     void enableItem(int, bool) override {}
-    void comboAddString(int, const std::string&, int data) override { combo.push_back(data); }
-    void comboSelectData(int, int data) override {
+    void comboAddString(int, const std::string& text, int data) override {
+        combo.push_back(data);
+        names.push_back(text);
+    }
+    // The text field shows the choice, or nothing, as the real one does.
+    void comboSelectData(int id, int data) override {
         selection = -1;
-        for (int d : combo) {
-            if (d == data) selection = data;
+        texts[id].clear();
+        for (std::size_t i = 0; i < combo.size(); ++i) {
+            if (combo[i] == data) {
+                selection = data;
+                texts[id] = names[i];
+            }
         }
     }
     int comboSelectedData(int) override { return selection; }
-    void endDialog(int) override { ended = true; }
+    void messageBox(const std::string&, const std::string& text) override {
+        if (text.empty()) fault("an empty message");
+        ++messages;
+    }
+    void endDialog(int result) override {
+        ended = true;
+        endResult = result;
+    }
 };
 
 AppState& shippedApp() {
@@ -208,6 +226,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (in.ConsumeIntegralInRange<int>(0, 4)) {
             case 0:
             case 1: {  // typing into an edit, then leaving it
+                if (kind == 0 && in.ConsumeBool()) {
+                    // A city name typed, as it is, changed a little, or anything.
+                    std::string typed = in.ConsumeRandomLengthString(40);
+                    if (in.ConsumeBool()) {
+                        const CityRecord& c =
+                            app.cities[in.ConsumeIntegralInRange<std::size_t>(0, kCityCount - 1)];
+                        typed = std::string(c.name) + typed.substr(0, in.ConsumeIntegralInRange<std::size_t>(0, 2));
+                        if (!typed.empty() && in.ConsumeBool()) typed[0] = static_cast<char>(typed[0] ^ 0x20);
+                    }
+                    items.texts[221] = typed;
+                    m = {ui::WM_COMMAND, 221, ui::CBN_KILLFOCUS};
+                    break;
+                }
                 if (d.edits.empty()) continue;
                 const int id = d.edits[in.ConsumeIntegralInRange<std::size_t>(0, d.edits.size() - 1)];
                 items.texts[id] = in.ConsumeRandomLengthString(60);
@@ -220,6 +251,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (id == 221) {
                     code = ui::CBN_SELCHANGE;
                     items.selection = in.ConsumeIntegralInRange<int>(-1, kCityCount);
+                    // Choosing from the list shows the name chosen.
+                    for (std::size_t i = 0; i < items.combo.size(); ++i) {
+                        if (items.combo[i] == items.selection) items.texts[221] = items.names[i];
+                    }
                 }
                 if (id == 415) items.checks[id] = !items.checks[id];
                 m = {ui::WM_COMMAND, id, code};
@@ -237,6 +272,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         d.procedure(items, m);
         checkSettings(items, kind);
+        if (kind == 0 && dialogApp != nullptr) {
+            // A name of the list is the city chosen; View From never ends with
+            // a name that is not.
+            std::string typed = items.texts[221];
+            while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.pop_back();
+            while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.erase(0, 1);
+            const int city = findCity(app.cities, typed);
+            const bool read = m.id == 221 && m.message == ui::WM_COMMAND &&
+                              (m.code == ui::CBN_KILLFOCUS || m.code == ui::CBN_SELCHANGE);
+            if (!typed.empty() && city >= 0 && (read || items.endResult == ui::IDOK) &&
+                std::strncmp(dialogSettings.cityName, app.cities[static_cast<std::size_t>(city)].name,
+                             kCityNameSize) != 0) {
+                fault("the city \"" + typed + "\" typed, another kept: \"" + dialogSettings.cityName + "\"");
+            }
+            if (items.ended && items.endResult == ui::IDOK && !typed.empty() && city < 0) {
+                fault("View From ended with \"" + typed + "\", a name not in the list");
+            }
+        }
     }
     return 0;
 }

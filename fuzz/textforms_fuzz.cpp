@@ -64,6 +64,22 @@ void parseAnything(const std::string& text) {
     Angle t;
     parseTimeOfDay(t, text);
     expectOnCircle(t, "parseTimeOfDay", text);
+    // A hemisphere letter read is never lost, nor a leading minus.
+    for (const char* letters : {"SN", "WE"}) {
+        const SignedAngleText read = readSignedDegreesMinutes(text, letters);
+        const double v = read.value();
+        Angle parsed;
+        parseSignedDegreesMinutes(parsed, text, letters[0]);
+        if (!std::isfinite(v) || std::fabs(v) > 179.0) continue;
+        const std::int32_t s = parsed.signedArcSeconds();
+        const bool south = read.letter != 0 ? read.letterNegative : read.minus;
+        if (read.letter != 0 || read.minus) {
+            if ((south && s > 0) || (!south && read.letter != 0 && s < 0)) {
+                fault("parseSignedDegreesMinutes",
+                      std::string("\"") + text + "\" reads as " + std::to_string(s) + " arc-seconds");
+            }
+        }
+    }
     double day = 0.0;
     parseDate(day, text);
     // Every part is held in 16 bits, so the day number is a plain finite date.
@@ -133,6 +149,15 @@ void roundTrips(FuzzedDataProvider& in) {
     if (dayBack != instant.dayNumber) {
         fault("date round trip", std::to_string(instant.dayNumber) + " -> \"" + dateText +
                                      "\" -> " + std::to_string(dayBack));
+    }
+    // The same date written with hyphens is the same day.
+    const std::string iso = std::to_string(date.year) + "-" + std::to_string(date.month) + "-" +
+                            std::to_string(date.day);
+    double isoDay = 0.0;
+    parseDate(isoDay, iso);
+    if (isoDay != instant.dayNumber) {
+        fault("Y-M-D", "\"" + iso + "\" -> " + std::to_string(isoDay) + ", not " +
+                           std::to_string(instant.dayNumber));
     }
 
     // Any buffer size from 1 byte up is safe.

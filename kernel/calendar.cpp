@@ -12,19 +12,21 @@ ClockReader& clockReader() {
     return reader;
 }
 
-ClockReading systemClock() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    ClockReading c;
-    c.year = local.tm_year + 1900;
-    c.month = local.tm_mon + 1;
-    c.day = local.tm_mday;
-    c.hour = local.tm_hour;
-    c.minute = local.tm_min;
-    c.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
-    return c;
+// The zone's standard offset at t: t's own when it is not on summer time,
+// else that of a day about half a year away that is not (summer time covers
+// less than half a year everywhere); one hour less when none is found.
+long standardOffsetAt(std::time_t t, const std::tm& at) {
+    if (at.tm_isdst <= 0) return at.tm_gmtoff;
+    constexpr std::time_t kDay = 86400;
+    for (const std::time_t days : {182, -182, 150, -150, 210, -210, 120, -120, 240, -240}) {
+        const std::time_t probe = t + days * kDay;
+        std::tm other{};
+        if (localtime_r(&probe, &other) != nullptr && other.tm_isdst == 0) return other.tm_gmtoff;
+    }
+    return at.tm_gmtoff - 3600;
 }
+
+ClockReading systemClock() { return clockReadingAt(static_cast<std::int64_t>(std::time(nullptr))); }
 
 }  // namespace
 
@@ -33,6 +35,42 @@ void setClockReader(ClockReader reader) { clockReader() = std::move(reader); }
 ClockReading readClock() {
     const ClockReader& r = clockReader();
     return r ? r() : systemClock();
+}
+
+ClockReading clockReadingAt(std::int64_t secondsSinceEpoch) {
+    // The zone may have been changed since the last reading (TZ).
+    tzset();
+    const auto t = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm local{};
+    ClockReading c;
+    if (localtime_r(&t, &local) == nullptr) return c;
+    c.year = local.tm_year + 1900;
+    c.month = local.tm_mon + 1;
+    c.day = local.tm_mday;
+    c.hour = local.tm_hour;
+    c.minute = local.tm_min;
+    c.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
+    c.utcOffsetSeconds = static_cast<int>(local.tm_gmtoff);
+    c.summerTime = local.tm_isdst > 0;
+    c.standardOffsetSeconds = static_cast<int>(standardOffsetAt(t, local));
+    return c;
+}
+
+DateTime clockGreenwichInstant() {
+    const ClockReading c = readClock();
+    DateTime local;
+    local.dayNumber =
+        dayNumberFromDate(clampToInt16(c.year), clampToInt16(c.month), clampToInt16(c.day));
+    local.timeOfDay.setArcSeconds(c.second * 15.0 + c.minute * 900.0 + c.hour * 54000.0);
+    return toUniversal(local, 0, c.utcOffsetSeconds / 3600.0);
+}
+
+std::int16_t clockDaylightSavingFor(double zoneHours) {
+    if (!std::isfinite(zoneHours) || std::fabs(zoneHours) > 48.0) return 0;
+    const ClockReading c = readClock();
+    // Zones compared to the minute: a zone of 5.5 hours is 330 minutes.
+    const long zoneMinutes = std::lround(zoneHours * 60.0);
+    return c.summerTime && zoneMinutes * 60 == c.standardOffsetSeconds ? 1 : 0;
 }
 
 double dayNumberFromDate(std::int16_t year, std::int16_t month, std::int16_t day) {

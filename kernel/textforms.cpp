@@ -1,5 +1,6 @@
 #include "kernel/textforms.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -136,23 +137,76 @@ Angle& parseDegreesMinutes(Angle& angle, std::string text) {
     return angle;
 }
 
-Angle& parseSignedDegreesMinutes(Angle& angle, std::string text, char negativeLetter) {
-    char rest[4] = {' ', ' ', ' ', '\0'};
+namespace {
+
+char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isHemisphereLetter(char c, const char* letters) {
+    return c != '\0' && (upperCase(c) == letters[0] || upperCase(c) == letters[1]);
+}
+
+// A number as "%lf" reads it, except that an exponent mark with no exponent
+// ("79E", which scanf swallows whole) is given back when it is a hemisphere
+// letter, so that "79E" reads as 79 east.
+bool scanNumberBeforeLetter(const char*& p, double& value, const char* letters) {
+    const char* q = p;
+    if (!scanDouble(q, value)) return false;
+    if (q > p && (q[-1] == 'e' || q[-1] == 'E') && isHemisphereLetter(q[-1], letters)) --q;
+    p = q;
+    return true;
+}
+
+const char* skipScanSpace(const char* p) {
+    while (isScanSpace(*p)) ++p;
+    return p;
+}
+
+}  // namespace
+
+double SignedAngleText::value() const {
+    const double magnitude = minus ? std::fabs(degrees) + std::fabs(minutes) / 60.0
+                                   : degrees + minutes / 60.0;
+    if (letter == 0) return minus ? -magnitude : magnitude;
+    // The letter decides the side, whatever signs the numbers carry.
+    return letterNegative ? -std::fabs(magnitude) : std::fabs(magnitude);
+}
+
+SignedAngleText readSignedDegreesMinutes(const std::string& input, const char* letters) {
+    SignedAngleText r;
+    std::string text = input;
     sanitizeText(text);
-    double d = 0.0;
-    double m = 0.0;
-    const char* p = text.c_str();
-    if (scanDouble(p, d) && scanDouble(p, m) && *p != '\0') {
-        // Everything after the minutes, of which only the first three count.
-        std::size_t n = 0;
-        for (; n < 3 && p[n] != '\0'; ++n) rest[n] = p[n];
-        if (n < 3) rest[n] = '\0';
+    const char* const start = text.c_str();
+    const char* p = start;
+    const bool minus = *skipScanSpace(p) == '-';
+    if (!scanNumberBeforeLetter(p, r.degrees, letters)) return r;
+    r.hasDegrees = true;
+    r.minus = minus;
+    const auto takeLetter = [&](const char* q) {
+        if (!isHemisphereLetter(*q, letters)) return false;
+        r.letter = upperCase(*q);
+        r.letterNegative = r.letter == letters[0];
+        p = q + 1;
+        return true;
+    };
+    // A letter right after the degrees: no minutes.
+    if (!takeLetter(skipScanSpace(p))) {
+        const char* q = p;
+        if (scanNumberBeforeLetter(q, r.minutes, letters)) {
+            r.hasMinutes = true;
+            p = q;
+            q = skipScanSpace(p);
+            if (*q == '\'') p = q + 1;
+            takeLetter(skipScanSpace(p));
+        }
     }
-    const bool negative = negativeLetter == rest[0] || negativeLetter == rest[1] ||
-                          negativeLetter == rest[2];
-    double value = d + m / 60.0;
-    if (negative) value = -value;
-    angle.setArcSeconds(value * 3600.0);
+    r.end = static_cast<std::size_t>(p - start);
+    return r;
+}
+
+Angle& parseSignedDegreesMinutes(Angle& angle, std::string text, char negativeLetter) {
+    const char positive = negativeLetter == 'S' ? 'N' : negativeLetter == 'W' ? 'E' : '\0';
+    const char letters[3] = {negativeLetter, positive, '\0'};
+    angle.setArcSeconds(readSignedDegreesMinutes(text, letters).value() * 3600.0);
     return angle;
 }
 
@@ -171,8 +225,11 @@ Angle& parseTimeOfDay(Angle& time, const std::string& text) {
 CivilDate scanDate(const std::string& text) {
     CivilDate date{1, 1, 1};
     const char* p = text.c_str();
-    if (scanInt16(p, date.year) && matchLiteral(p, '/') && scanInt16(p, date.month) &&
-        matchLiteral(p, '/')) {
+    if (!scanInt16(p, date.year)) return date;
+    // "Y/M/D", or the ISO order with hyphens, "Y-M-D"; a minus before the
+    // year is still its sign ("-500-3-15" is 15 March of the year -500).
+    const char separator = *p == '-' ? '-' : '/';
+    if (matchLiteral(p, separator) && scanInt16(p, date.month) && matchLiteral(p, separator)) {
         scanInt16(p, date.day);
     }
     return date;

@@ -35,11 +35,34 @@ void sanitizeText(char* text);
 
 Angle& parseDegreesMinutes(Angle& angle, std::string text);
 Angle& parseSignedDegreesMinutes(Angle& angle, std::string text, char negativeLetter);
+
+// What a typed latitude or longitude says. Read after cleaning (so the degree
+// sign, in any encoding, is a blank): degrees; then either a hemisphere
+// letter, or minutes with an optional minute mark "'" and then an optional
+// letter. A letter counts in either case, glued to the number or after
+// blanks. A leading minus makes the whole angle negative ("-33 52" is
+// 33 deg 52' south); where a letter is given as well, the letter decides.
+struct SignedAngleText {
+    bool hasDegrees = false;
+    bool hasMinutes = false;
+    bool minus = false;   // the degrees were written with a minus sign
+    char letter = 0;      // the hemisphere letter read, upper case, or 0
+    bool letterNegative = false;  // it is the south or west letter
+    double degrees = 0.0;  // as written, sign included
+    double minutes = 0.0;
+    std::size_t end = 0;  // offset of the first character not read
+    // Signed degrees, north and east positive.
+    double value() const;
+};
+
+// letters: the negative and the positive letter, "SN" or "WE".
+SignedAngleText readSignedDegreesMinutes(const std::string& text, const char* letters);
 Angle& parseTimeOfDay(Angle& time, const std::string& text);
 double& parseDate(double& dayNumber, const std::string& text);
 
-// The date parser's reading of "%d/%d/%d", each part clamped to 16 bits;
-// parts that do not convert keep 1.
+// The date parser's reading of "%d/%d/%d" or "%d-%d-%d" (the second
+// separator as the first; a leading minus is the year's sign), each part
+// clamped to 16 bits; parts that do not convert keep 1.
 CivilDate scanDate(const std::string& text);
 
 }  // namespace nocturo

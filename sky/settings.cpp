@@ -52,6 +52,17 @@ void deriveFromGmtInstant(ViewSettings& s) {
     deriveSiderealTimes(s);
 }
 
+void derivePlaceTimes(ViewSettings& s) {
+    if (s.instantFromClock != 0) {
+        s.daylightSaving = clockDaylightSavingFor(s.timeZone);
+        deriveFromGmtInstant(s);
+    } else if (s.gmtPrimary != 0) {
+        deriveFromGmtInstant(s);
+    } else {
+        deriveFromLocalInstant(s);
+    }
+}
+
 void deriveDeclinationCutoff(ViewSettings& s) {
     const Angle& latitude = s.location.first;
     s.declinationCutoff =

@@ -47,14 +47,24 @@ struct ViewSettings {
     std::int16_t showEcliptic = 0;
     std::int16_t showCelestialLongitudeLines = 0;
     std::int16_t animationMode = kAnimateStopped;
+    // 1 while the instant is the clock's "now", not yet set by the user: a
+    // new place then keeps the true instant and takes summer time as the
+    // computer keeps it (clockDaylightSavingFor). Draws nothing.
+    std::int16_t instantFromClock = 0;
 };
 
-// Field-by-field equality (Angles by arc-seconds, doubles exactly).
+// Field-by-field equality (Angles by arc-seconds, doubles exactly) of every
+// field that the picture depends on.
 bool sameSettings(const ViewSettings& a, const ViewSettings& b);
 
 void deriveFromLocalInstant(ViewSettings& s);
 void deriveFromGmtInstant(ViewSettings& s);
 void deriveDeclinationCutoff(ViewSettings& s);
+
+// After a change of place or zone: the instant the user set stays in its own
+// time system (gmtPrimary); the clock's "now" stays the true instant, with
+// summer time as the computer keeps it for the new zone.
+void derivePlaceTimes(ViewSettings& s);
 
 // Copies a city over location, timeZone and cityName.
 void copyCityIntoSettings(const CityRecord& city, ViewSettings& s);

@@ -6,11 +6,6 @@ namespace nocturo {
 
 void setStartupSettings(ViewSettings& s) {
     s.gmtPrimary = 0;
-
-    s.localInstant.dayNumber = todayDayNumber();
-    setClockTimeOfDay(s.localInstant.timeOfDay);
-
-    s.daylightSaving = 0;
     s.timeShownAsGmt = 0;
 
     s.location.first = Angle45;
@@ -21,11 +16,12 @@ void setStartupSettings(ViewSettings& s) {
     std::memset(s.cityName, 0, sizeof s.cityName);
 
     deriveDeclinationCutoff(s);
-    if (s.gmtPrimary == 0) {
-        deriveFromLocalInstant(s);
-    } else {
-        deriveFromGmtInstant(s);
-    }
+    // Now: the clock's true instant, shown in the place's zone; summer time
+    // as the computer keeps it when the place shares its zone.
+    s.instantFromClock = 1;
+    s.gmtInstant = clockGreenwichInstant();
+    s.daylightSaving = clockDaylightSavingFor(s.timeZone);
+    deriveFromGmtInstant(s);
 
     s.viewAzimuth = Angle0;
     s.limitingMagnitude = 3.5;

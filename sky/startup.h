@@ -4,8 +4,8 @@
 
 namespace nocturo {
 
-// Fills every field with the start-up values; the instant is the clock's
-// local date and time (see setClockReader).
+// Fills every field with the start-up values; the instant is now, the
+// clock's true instant, in the default place's zone (see setClockReader).
 void setStartupSettings(ViewSettings& s);
 
 }  // namespace nocturo

@@ -18,6 +18,7 @@ enum : int {
 enum : int {
     EN_KILLFOCUS = 0x0200,
     CBN_SELCHANGE = 1,
+    CBN_KILLFOCUS = 4,  // a combo box whose text was typed in loses the focus
     BN_CLICKED = 0,
 };
 enum : int {
@@ -42,6 +43,7 @@ class DialogItems {
 public:
     virtual ~DialogItems() = default;
 
+    // For a combo box with a text field, its text.
     virtual void setItemText(int id, const std::string& text) = 0;          // SetDlgItemText
     virtual std::string itemText(int id, int maxCount = 39) = 0;          // GetDlgItemText: at most maxCount-1 chars
     virtual void checkRadioButton(int firstId, int lastId, int checkId) = 0;  // checkId outside the range clears all
@@ -54,6 +56,9 @@ public:
     virtual void comboAddString(int id, const std::string& text, int data) = 0;
     virtual void comboSelectData(int id, int data) = 0;  // -1 clears the selection
     virtual int comboSelectedData(int id) = 0;           // -1 when nothing is selected
+
+    // A modal message over the dialog, with an OK button (MessageBox).
+    virtual void messageBox(const std::string& title, const std::string& text) = 0;
 
     virtual void endDialog(int result) = 0;               // EndDialog
 };

@@ -17,6 +17,7 @@ enum class ControlKind {
     VScrollArrows,   // small vertical scroll bar used only as up/down arrows
     HScrollArrows,   // small horizontal scroll bar used only as left/right arrows
     DropDownList,    // combo box: drop-down list, sorted, vertical scroll bar
+    DropDown,        // the same with a text field: a name is typed or chosen
     DefPushButton,
     PushButton,
     Icon,            // the program icon

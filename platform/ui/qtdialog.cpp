@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -176,9 +177,21 @@ void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
                 });
                 break;
             }
-            case ControlKind::DropDownList: {
+            case ControlKind::DropDownList:
+            case ControlKind::DropDown: {
                 auto* combo = new QComboBox(this);
-                combo->setEditable(false);
+                combo->setEditable(c.kind == ControlKind::DropDown);
+                if (combo->isEditable()) {
+                    // What is typed stays as typed: no completion jumps to
+                    // another name, Enter adds nothing to the list, and a
+                    // space is a space.
+                    combo->setInsertPolicy(QComboBox::NoInsert);
+                    combo->setCompleter(nullptr);
+                    combo->lineEdit()->setMaxLength(1000);
+                    combo->installEventFilter(this);
+                    combo->lineEdit()->installEventFilter(this);
+                    comboIds_.insert(combo, c.id);
+                }
                 combo->setMaxVisibleItems(12);
                 // A list of about a dozen rows with a scroll bar, in every style
                 // (some would otherwise drop a list as tall as the screen).
@@ -209,7 +222,7 @@ void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
                 break;
             }
         }
-        if (c.kind == ControlKind::DropDownList) {
+        if (c.kind == ControlKind::DropDownList || c.kind == ControlKind::DropDown) {
             w->setGeometry(r.x(), r.y(), r.width(), std::max(w->sizeHint().height(), du.y(12)));
         } else if (c.kind == ControlKind::Icon) {
             // The icon is shown whole, whatever the dialog font makes of its box.
@@ -353,7 +366,10 @@ QWidget* TemplateDialog::mnemonicTarget(int boxIndex) const {
         const Entry& e = entries_[i];
         // A drop-down list's box holds its dropped list too: where it starts counts.
         if (!box.contains(e.box.topLeft()) || !e.widget->isEnabled()) continue;
-        if (e.kind == ControlKind::Edit || e.kind == ControlKind::DropDownList) return e.widget;
+        if (e.kind == ControlKind::Edit || e.kind == ControlKind::DropDownList ||
+            e.kind == ControlKind::DropDown) {
+            return e.widget;
+        }
         if (e.kind == ControlKind::RadioButton && firstRadio < 0) firstRadio = i;
         if (firstControl < 0 && e.widget->focusPolicy() != Qt::NoFocus &&
             (e.kind == ControlKind::AutoCheckBox || e.kind == ControlKind::PushButton ||
@@ -437,6 +453,11 @@ int TemplateDialog::run() {
     // The procedure has checked the radio buttons: a group that has the first
     // focus has it at its checked button.
     focusFirstStop();
+    // A name shown in a combo box that has the first focus is replaced by
+    // what is typed, not added to.
+    if (auto* combo = qobject_cast<QComboBox*>(focusWidget()); combo && combo->lineEdit()) {
+        combo->lineEdit()->selectAll();
+    }
     exec();
     return result_;
 }
@@ -458,11 +479,20 @@ void TemplateDialog::commitEdit(QLineEdit* edit) {
     send(WM_COMMAND, editIds_.value(edit), EN_KILLFOCUS);
 }
 
+void TemplateDialog::commitCombo(QComboBox* combo) {
+    QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+    if (!edit || !edit->isModified()) return;
+    edit->setModified(false);
+    send(WM_COMMAND, comboIds_.value(combo), CBN_KILLFOCUS);
+}
+
 void TemplateDialog::commitFocusedEdit() {
     // Only the field being typed in can hold an unread change: every other
     // one was read when it lost the focus.
     const QList<QLineEdit*> edits = editIds_.keys();
     for (QLineEdit* e : edits) commitEdit(e);
+    const QList<QComboBox*> combos = comboIds_.keys();
+    for (QComboBox* c : combos) commitCombo(c);
 }
 
 void TemplateDialog::buttonPressed(int id) {
@@ -522,9 +552,12 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
         // Only a real move of the focus reads the field: a context menu or
         // another window taking the keyboard for a while leaves it as typed.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (auto* e = qobject_cast<QLineEdit*>(watched);
-            e && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            commitEdit(e);
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            auto* e = qobject_cast<QLineEdit*>(watched);
+            if (e && editIds_.contains(e)) commitEdit(e);
+            auto* combo = qobject_cast<QComboBox*>(watched);
+            if (!combo && e) combo = qobject_cast<QComboBox*>(e->parentWidget());
+            if (combo && comboIds_.contains(combo)) commitCombo(combo);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -555,7 +588,10 @@ void TemplateDialog::reject() {
 void TemplateDialog::setItemText(int id, const std::string& text) {
     QWidget* w = controls_.value(id);
     const QString t = QString::fromStdString(text);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
+        combo->setEditText(t);
+        combo->lineEdit()->setModified(false);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(t);
         e->setModified(false);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -568,7 +604,9 @@ void TemplateDialog::setItemText(int id, const std::string& text) {
 std::string TemplateDialog::itemText(int id, int maxCount) {
     QWidget* w = controls_.value(id);
     QString t;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        t = combo->currentText();
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         t = e->text();
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         t = l->text();
@@ -610,7 +648,13 @@ void TemplateDialog::comboAddString(int id, const std::string& text, int data) {
 
 void TemplateDialog::comboSelectData(int id, int data) {
     if (auto* combo = qobject_cast<QComboBox*>(controls_.value(id))) {
-        combo->setCurrentIndex(data < 0 ? -1 : combo->findData(data));
+        const int index = data < 0 ? -1 : combo->findData(data);
+        combo->setCurrentIndex(index);
+        // The text field shows the choice, or nothing.
+        if (QLineEdit* edit = combo->lineEdit()) {
+            edit->setText(index < 0 ? QString() : combo->itemText(index));
+            edit->setModified(false);
+        }
     }
 }
 
@@ -620,6 +664,13 @@ int TemplateDialog::comboSelectedData(int id) {
     bool ok = false;
     const int v = combo->currentData().toInt(&ok);
     return ok ? v : -1;
+}
+
+void TemplateDialog::messageBox(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void TemplateDialog::endDialog(int result) {

@@ -46,6 +46,7 @@ public:
     void comboAddString(int id, const std::string& text, int data) override;
     void comboSelectData(int id, int data) override;
     int comboSelectedData(int id) override;
+    void messageBox(const std::string& title, const std::string& text) override;
     void endDialog(int result) override;
 
     QWidget* control(int id) const { return controls_.value(id); }
@@ -68,6 +69,7 @@ protected:
 private:
     void send(int message, int id, int code);
     void commitEdit(QLineEdit* edit);
+    void commitCombo(QComboBox* combo);
     void commitFocusedEdit();
     void buttonPressed(int id);
     void build(const DialogTemplate& t, const QPixmap& icon);
@@ -92,6 +94,7 @@ private:
     DialogProcedure procedure_;
     QHash<int, QWidget*> controls_;
     QHash<QLineEdit*, int> editIds_;
+    QHash<QComboBox*, int> comboIds_;  // combo boxes with a text field
     struct ArrowLink {
         int scrollId = -1;
         bool vertical = true;

@@ -1,6 +1,9 @@
 #include "app/commandline.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,10 +84,23 @@ TEST_F(CommandLineTest, TypedLatitudeReadsTheHemisphereLetter) {
         {"45 30 S", -(45 * kDegree + 30 * 60)},
         {"45 30 N", 45 * kDegree + 30 * 60},
         {"45\xC2\xB0 30.0' S", -(45 * kDegree + 30 * 60)},  // as the panel shows it
-        {"45 30   S", -(45 * kDegree + 30 * 60)},          // blanks the text form would miss
+        {"45 30   S", -(45 * kDegree + 30 * 60)},
         {"12.25", 12 * kDegree + 15 * 60},
         {"90 0 S", -90 * kDegree},
         {"0", 0},
+        // The letter after the degrees, glued, in either case; the degree
+        // sign and the minute mark; a minus for the whole angle.
+        {"33 S", -33 * kDegree},
+        {"33.5S", -(33 * kDegree + 30 * 60)},
+        {"33.5 S", -(33 * kDegree + 30 * 60)},
+        {"33 s", -33 * kDegree},
+        {"45 30 s", -(45 * kDegree + 30 * 60)},
+        {"33\xC2\xB0 S", -33 * kDegree},
+        {"33\xB0" "52' S", -(33 * kDegree + 52 * 60)},
+        {"-33 52", -(33 * kDegree + 52 * 60)},
+        {"-0 30", -30 * 60},
+        {"-33", -33 * kDegree},
+        {"33 n", 33 * kDegree},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -117,16 +133,26 @@ TEST_F(CommandLineTest, TypedLongitudeSetsTheZoneUnlessOneIsGiven) {
         {{"--longitude", "7 30 W", "--zone", "5.5"}, -(7 * kDegree + 30 * 60), 5.5},
         {{"--zone", "5.5", "--longitude", "7 30 W"}, -(7 * kDegree + 30 * 60), 5.5},
         {{"--zone", "-3.5"}, -75 * kDegree, -3.5},
+        {{"--longitude", "79W"}, -79 * kDegree, -5.0},
+        {{"--longitude", "79\xC2\xB0 W"}, -79 * kDegree, -5.0},
+        {{"--longitude", "79 e"}, 79 * kDegree, 5.0},
+        {{"--longitude", "79E"}, 79 * kDegree, 5.0},
+        {{"--longitude", "-79 24"}, -(79 * kDegree + 24 * 60), -5.0},
+        {{"--longitude", "-0 30"}, -30 * 60, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
         const ViewSettings s = build(c.args);
         EXPECT_EQ(s.location.second.signedArcSeconds(), c.arcSeconds);
         EXPECT_EQ(s.timeZone, c.zone);
-        // The clock's local reading stays; Greenwich time follows the zone.
-        EXPECT_EQ(s.localInstant.dayNumber, kClockDay);
-        EXPECT_EQ(s.localInstant.timeOfDay.arcSeconds, kClockTime);
-        EXPECT_EQ(s.gmtInstant.dayNumber, toUniversal(s.localInstant, 0, c.zone).dayNumber);
+        // Now stays the true instant (the clock is on UTC-5: 2:15:07 on the
+        // 11th at Greenwich), shown in the place's zone.
+        EXPECT_EQ(s.gmtInstant.dayNumber, kClockDay + 1.0);
+        EXPECT_EQ(s.gmtInstant.timeOfDay.arcSeconds, kClockTime + 5 * kHour - 24 * kHour);
+        const DateTime local = toLocal(s.gmtInstant, 0, c.zone);
+        EXPECT_EQ(s.localInstant.dayNumber, local.dayNumber);
+        EXPECT_EQ(s.localInstant.timeOfDay, local.timeOfDay);
+        EXPECT_EQ(s.daylightSaving, 0);
         EXPECT_EQ(s.localSiderealTime, s.greenwichSiderealTime + s.location.second);
     }
 }
@@ -218,7 +244,79 @@ TEST_F(CommandLineTest, InstantFollowsThePlaceAndDaylightSaving) {
     EXPECT_EQ(build({"--date", "1992"}).localInstant.dayNumber, dayNumberFromDate(1992, 1, 1));
     EXPECT_EQ(build({"--date", "1992/2/30"}).localInstant.dayNumber, dayNumberFromDate(1992, 3, 1));
     EXPECT_EQ(build({"--date", "-999/1/1"}).localInstant.dayNumber, 1356173.5);
+    EXPECT_EQ(build({"--date", "2026-12-24"}).localInstant.dayNumber,
+              dayNumberFromDate(2026, 12, 24));
+    EXPECT_EQ(build({"--date", "-500-3-15"}).localInstant.dayNumber, dayNumberFromDate(-500, 3, 15));
+    EXPECT_EQ(build({"--date", "2026-12"}).localInstant.dayNumber, dayNumberFromDate(2026, 12, 1));
     EXPECT_EQ(build({"--time", "12.5"}).localInstant.timeOfDay.arcSeconds, 12 * kHour + 30 * 900);
+}
+
+// Now, wherever the computer and the place are: the true instant (here
+// 12:00:00 Greenwich time), shown in the place's zone, with summer time
+// exactly when the place keeps the computer's own standard zone and the
+// computer is on summer time.
+TEST_F(CommandLineTest, NowIsTheTrueInstantWhereverTheComputerAndThePlaceAre) {
+    std::optional<std::string> savedZone;
+    if (const char* tz = std::getenv("TZ")) savedZone = tz;
+    cities_[5] = city("Sydney", -(33.0 + 52.0 / 60.0), 151.0 + 13.0 / 60.0, 10.0);
+    constexpr std::int64_t kJuly = 1782907200;     // 2026/7/1 12:00:00 Greenwich time
+    constexpr std::int64_t kJanuary = 1768478400;  // 2026/1/15 12:00:00
+    struct Case {
+        const char* computerZone;
+        std::int64_t at;
+        const char* city;  // nullptr: the default place, zone -5
+        int localMinutes;  // of the day, at the place
+        std::int16_t daylightSaving;
+    };
+    const Case cases[] = {
+        // Toronto seen from Tokyo: once 14 hours off.
+        {"Asia/Tokyo", kJuly, "Toronto", 7 * 60, 0},
+        {"Asia/Tokyo", kJuly, "Tokyo", 21 * 60, 0},
+        {"America/Toronto", kJuly, "Toronto", 8 * 60, 1},
+        {"America/Toronto", kJanuary, "Toronto", 7 * 60, 0},
+        {"America/Toronto", kJuly, nullptr, 8 * 60, 1},
+        {"America/Toronto", kJuly, "Tokyo", 21 * 60, 0},
+        // Sydney in its summer: once an hour late.
+        {"Australia/Sydney", kJanuary, "Sydney", 23 * 60, 1},
+        {"Australia/Sydney", kJuly, "Sydney", 22 * 60, 0},
+        {"Australia/Sydney", kJanuary, "Tokyo", 21 * 60, 0},
+        {"Australia/Sydney", kJanuary, "Rio de Janeiro", 9 * 60, 0},
+        {"UTC", kJanuary, "Bombay", 17 * 60 + 30, 0},
+        {"UTC", kJuly, "Athens", 14 * 60, 0},
+        {"Asia/Kolkata", kJuly, "Bombay", 17 * 60 + 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.computerZone) + (c.at == kJuly ? " July " : " January ") +
+                     (c.city ? c.city : "default place"));
+        setenv("TZ", c.computerZone, 1);
+        tzset();
+        setClockReader([at = c.at] { return clockReadingAt(at); });
+        Args args = {"--positions", "p.csv"};
+        if (c.city) args.insert(args.end(), {"--city", c.city});
+        const CommandLine line = parseCommandLine(args);
+        ViewSettings s;
+        std::string error;
+        ASSERT_TRUE(buildViewSettings(line, cities_, s, error)) << error;
+        const double day = dayNumberFromDate(2026, c.at == kJuly ? 7 : 1, c.at == kJuly ? 1 : 15);
+        EXPECT_EQ(day, s.gmtInstant.dayNumber);
+        EXPECT_EQ(12 * kHour, s.gmtInstant.timeOfDay.arcSeconds);
+        EXPECT_EQ(c.daylightSaving, s.daylightSaving);
+        EXPECT_EQ(c.localMinutes * 900, s.localInstant.timeOfDay.arcSeconds);
+        EXPECT_EQ(day, s.localInstant.dayNumber);
+        EXPECT_EQ(siderealTime(s.gmtInstant), s.greenwichSiderealTime);
+
+        // Summer time given by the user is kept; the instant is still the true one.
+        const ViewSettings summer =
+            build(c.city ? Args{"--daylight-saving", "--city", c.city} : Args{"--daylight-saving"});
+        EXPECT_EQ(1, summer.daylightSaving);
+        EXPECT_EQ(12 * kHour, summer.gmtInstant.timeOfDay.arcSeconds);
+    }
+    if (savedZone) {
+        setenv("TZ", savedZone->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST_F(CommandLineTest, ViewAndOptionFlags) {
@@ -336,9 +434,19 @@ TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
         {{"--zone", "14.5"}, {"--zone"}},
         {{"--zone", "-5h"}, {"--zone"}},
         {{"--latitude", "north"}, {"--latitude", "north"}},
-        {{"--latitude", "45 S"}, {"--latitude", "minutes before the letter"}},
-        {{"--latitude", "45 30 s"}, {"--latitude"}},
+        {{"--latitude", "45 30 x"}, {"--latitude", "either case"}},
         {{"--latitude", "45 30 W"}, {"--latitude"}},
+        {{"--latitude", "45 S 30"}, {"--latitude"}},
+        {{"--latitude", "33 52 10 S"}, {"--latitude"}},
+        // A minus and a letter together: which did the user mean?
+        {{"--latitude", "-33 52 S"}, {"--latitude", "ambiguous", "\"-33 52\""}},
+        {{"--latitude", "-33 N"}, {"--latitude", "ambiguous"}},
+        {{"--latitude=-33s"}, {"--latitude", "ambiguous"}},
+        {{"--longitude", "-79 24 W"}, {"--longitude", "ambiguous", "\"79 24 W\""}},
+        {{"--longitude", "-79E"}, {"--longitude", "ambiguous"}},
+        {{"--date", "2000-1/1"}, {"--date"}},
+        {{"--date", "2000-1-"}, {"--date"}},
+        {{"--date", "2000/1-1"}, {"--date"}},
         {{"--latitude", "95 0 N"}, {"--latitude", "range"}},
         {{"--latitude", "1e999"}, {"--latitude"}},
         {{"--longitude", "75 0 S"}, {"--longitude"}},

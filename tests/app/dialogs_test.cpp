@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "kernel/calendar.h"
 #include "kernel/textforms.h"
 #include "sky/settings.h"
+#include "sky/startup.h"
 
 namespace nocturo {
 namespace {
@@ -36,10 +40,12 @@ public:
     int endResult = -1;
     int endCount = 0;
     int lastMaxCount = 0;
+    std::map<int, int> maxCounts;  // the last buffer size each item was read with
 
     void setItemText(int id, const std::string& text) override { texts[id] = text; }
     std::string itemText(int id, int maxCount) override {
         lastMaxCount = maxCount;
+        maxCounts[id] = maxCount;
         std::string t = texts[id];
         if (maxCount <= 0) return "";
         if (t.size() > static_cast<std::size_t>(maxCount - 1)) t.resize(maxCount - 1);
@@ -54,13 +60,22 @@ public:
     void comboAddString(int, const std::string& text, int data) override {
         combo.emplace_back(text, data);
     }
-    void comboSelectData(int, int data) override {
+    // The text field shows the choice, or nothing.
+    void comboSelectData(int id, int data) override {
         comboSelection = -1;
+        texts[id].clear();
         for (const auto& e : combo) {
-            if (e.second == data) comboSelection = data;
+            if (e.second == data) {
+                comboSelection = data;
+                texts[id] = e.first;
+            }
         }
     }
     int comboSelectedData(int) override { return comboSelection; }
+    std::vector<std::string> messages;
+    void messageBox(const std::string& title, const std::string& text) override {
+        messages.push_back(title + ": " + text);
+    }
     void endDialog(int result) override {
         endResult = result;
         ++endCount;
@@ -92,7 +107,15 @@ struct Dialog {
     std::int16_t hscroll(int code, int id = 0) { return send(ui::WM_HSCROLL, id, code); }
     std::int16_t selectCity(int record) {
         items.comboSelection = record;
+        for (const auto& e : items.combo) {
+            if (e.second == record) items.texts[221] = e.first;
+        }
         return send(ui::WM_COMMAND, 221, ui::CBN_SELCHANGE);
+    }
+    // A name typed into the city box, then the box left.
+    std::int16_t typeCity(const std::string& name) {
+        items.texts[221] = name;
+        return send(ui::WM_COMMAND, 221, ui::CBN_KILLFOCUS);
     }
     std::string text(int id) { return items.texts[id]; }
     bool checked(int id) { return items.checks[id]; }
@@ -225,16 +248,28 @@ TEST_F(DialogTest, TypedLatitudes) {
         {"100", 90, 201, dm("90", " 0.0' N")},
         {"0", 0, 202, dm("0", " 0.0' N")},
         {"45 30 S", -45.5, 0, dm("45", " 30.0' S")},
-        {"45 30 s", 45.5, 0, dm("45", " 30.0' N")},
+        // Lower case counts (once read as north).
+        {"45 30 s", -45.5, 0, dm("45", " 30.0' S")},
         {"-95", -90, 203, dm("90", " 0.0' S")},
         {dm("33", " 30.0' S"), -33.5, 0, dm("33", " 30.0' S")},
+        // A letter after the degrees, glued, or after a degree sign.
+        {"33 S", -33, 0, dm("33", " 0.0' S")},
+        {"33.5S", -33.5, 0, dm("33", " 30.0' S")},
+        {"33.5 S", -33.5, 0, dm("33", " 30.0' S")},
+        {dm("33", " s"), -33, 0, dm("33", " 0.0' S")},
+        // A minus takes the whole angle (once -33 + 52' = 32 8' S).
+        {"-33 52", -(33 + 52 / 60.0), 0, dm("33", " 52.0' S")},
+        {"-0 30", -0.5, 0, dm("0", " 30.0' S")},
+        // With a letter as well, the letter decides, and the field says so.
+        {"-33 52 N", 33 + 52 / 60.0, 0, dm("33", " 52.0' N")},
+        {"-33 52 S", -(33 + 52 / 60.0), 0, dm("33", " 52.0' S")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         dialogSettings = baseSettings();
         Dialog d(VIEWFROMDLGPROC);
         EXPECT_EQ(1, d.type(204, c.typed));
-        EXPECT_EQ(39, d.items.lastMaxCount);
+        EXPECT_EQ(39, d.items.maxCounts[204]);
         EXPECT_EQ(static_cast<int>(std::lround(c.degrees * 3600)),
                   dialogSettings.location.first.signedArcSeconds());
         EXPECT_EQ(c.shown, d.text(204));
@@ -282,7 +317,8 @@ TEST_F(DialogTest, TypedLongitudeSetsTheNearestWholeHour) {
     const Case cases[] = {
         {"7 30 E", 1.0, false},  {"7 30 W", -1.0, false},  {"82 30 W", -6.0, false},
         {"0", 0.0, true},        {"7 29", 0.0, false},     {"172 30 E", 12.0, false},
-        {"180 0 W", -12.0, false},
+        {"180 0 W", -12.0, false},   {"79 W", -5.0, false},   {"79W", -5.0, false},
+        {"-79 30", -5.0, false},     {"79 30e", 5.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -371,6 +407,152 @@ TEST_F(DialogTest, PrimaryInstantStaysWhenTheZoneChanges) {
             EXPECT_EQ(before.gmtInstant.dayNumber, s.gmtInstant.dayNumber);
         }
     }
+}
+
+// A name typed into the city box: a name of the list (any case) is that
+// city; any other is never taken for another city, and OK says so and keeps
+// the dialog open.
+TEST_F(DialogTest, ATypedCityNameIsNeverTakenForAnother) {
+    Dialog d(VIEWFROMDLGPROC);
+    EXPECT_EQ(1, d.typeCity("sydney"));
+    EXPECT_STREQ("Sydney", dialogSettings.cityName);
+    EXPECT_EQ(3, d.items.comboSelection);
+    EXPECT_EQ("Sydney", d.text(221));
+    EXPECT_EQ(dm("33", " 52.0' S"), d.text(204));
+    EXPECT_EQ(1, d.typeCity("  Ottawa "));
+    EXPECT_STREQ("Ottawa", dialogSettings.cityName);
+    const ViewSettings inOttawa = dialogSettings;
+
+    // Boston is not in the list: nothing changes, not even on leaving the box.
+    EXPECT_EQ(1, d.typeCity("Boston"));
+    EXPECT_TRUE(sameSettings(inOttawa, dialogSettings));
+    EXPECT_EQ("Boston", d.text(221));
+    EXPECT_TRUE(d.items.messages.empty());
+    // OK (or Enter) says so, offers the nearest names and keeps the dialog open.
+    EXPECT_EQ(1, d.click(ui::IDOK));
+    EXPECT_EQ(0, d.items.endCount);
+    ASSERT_EQ(1u, d.items.messages.size());
+    const std::string& message = d.items.messages[0];
+    EXPECT_NE(std::string::npos, message.find("\"Boston\" is not in the city list")) << message;
+    EXPECT_NE(std::string::npos, message.find("nearest names are")) << message;
+    EXPECT_EQ("Boston", d.text(221));
+    EXPECT_TRUE(sameSettings(inOttawa, dialogSettings));
+
+    // Typing the place instead clears the name; then OK ends the dialog.
+    EXPECT_EQ(1, d.type(204, "42 21 N"));
+    EXPECT_EQ("", d.text(221));
+    EXPECT_EQ(-1, d.items.comboSelection);
+    EXPECT_STREQ("", dialogSettings.cityName);
+    EXPECT_EQ(1, d.click(ui::IDOK));
+    EXPECT_EQ(ui::IDOK, d.items.endResult);
+    EXPECT_EQ(1u, d.items.messages.size());
+}
+
+TEST_F(DialogTest, OkTakesACityNameStillBeingTyped) {
+    Dialog d(VIEWFROMDLGPROC);
+    // Enter with the name still in the box: no focus has moved.
+    d.items.texts[221] = "BOMBAY";
+    EXPECT_EQ(1, d.click(ui::IDOK));
+    EXPECT_EQ(ui::IDOK, d.items.endResult);
+    EXPECT_STREQ("Bombay", dialogSettings.cityName);
+    EXPECT_EQ(5.5, dialogSettings.timeZone);
+
+    dialogSettings = baseSettings();
+    Dialog partial(VIEWFROMDLGPROC);
+    partial.items.texts[221] = "Bomb";
+    EXPECT_EQ(1, partial.click(ui::IDOK));
+    EXPECT_EQ(0, partial.items.endCount);
+    ASSERT_EQ(1u, partial.items.messages.size());
+    EXPECT_NE(std::string::npos, partial.items.messages[0].find("nearest name")) << partial.items.messages[0];
+    EXPECT_NE(std::string::npos, partial.items.messages[0].find("Bombay")) << partial.items.messages[0];
+    // Cancel still ends it, and a cleared box lets OK through.
+    partial.items.texts[221] = "  ";
+    EXPECT_EQ(1, partial.click(ui::IDOK));
+    EXPECT_EQ(ui::IDOK, partial.items.endResult);
+    EXPECT_TRUE(sameSettings(baseSettings(), dialogSettings));
+
+    dialogSettings = baseSettings();
+    Dialog cancelled(VIEWFROMDLGPROC);
+    cancelled.typeCity("Atlantis");
+    EXPECT_EQ(1, cancelled.click(ui::IDCANCEL));
+    EXPECT_EQ(ui::IDCANCEL, cancelled.items.endResult);
+    EXPECT_TRUE(cancelled.items.messages.empty());
+
+    // Without a city list every typed name is unknown.
+    dialogApp = nullptr;
+    dialogSettings = baseSettings();
+    Dialog bare(VIEWFROMDLGPROC);
+    bare.items.texts[221] = "Ottawa";
+    EXPECT_EQ(1, bare.click(ui::IDOK));
+    EXPECT_EQ(0, bare.items.endCount);
+    EXPECT_EQ(1u, bare.items.messages.size());
+}
+
+// The computer's zone (TZ) and a fixed instant read through it, for one test.
+struct ComputerClock {
+    ComputerClock(const char* zone, std::int64_t at) {
+        if (const char* tz = std::getenv("TZ")) saved = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+        setClockReader([at] { return clockReadingAt(at); });
+    }
+    ~ComputerClock() {
+        if (saved) {
+            setenv("TZ", saved->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        setClockReader({});
+    }
+    std::optional<std::string> saved;
+};
+
+// At start-up the instant is now: choosing a place keeps the true instant and
+// shows it in the place's zone, with summer time where the computer keeps it.
+TEST_F(DialogTest, StartupNowStaysTheTrueInstantWhateverPlaceIsChosen) {
+    const ComputerClock clock("America/Toronto", 1782907200);  // 2026/7/1 12:00:00 Greenwich time
+    setStartupSettings(dialogSettings);
+    EXPECT_EQ(1, dialogSettings.instantFromClock);
+    EXPECT_EQ(1, dialogSettings.daylightSaving);  // 75 W is the computer's zone, on summer time
+    EXPECT_EQ(8 * 54000, dialogSettings.localInstant.timeOfDay.arcSeconds);
+    const DateTime now = dialogSettings.gmtInstant;
+    EXPECT_EQ(12 * 54000, now.timeOfDay.arcSeconds);
+
+    Dialog d(VIEWFROMDLGPROC);
+    struct Step {
+        std::function<void()> act;
+        const char* what;
+        int localHours;
+        std::int16_t daylightSaving;
+    };
+    const Step steps[] = {
+        {[&] { d.selectCity(3); }, "Sydney", 22, 0},
+        {[&] { d.selectCity(2); }, "Ottawa", 8, 1},
+        {[&] { d.type(212, "139 45 E"); }, "139 45 E", 21, 0},
+        {[&] { d.type(212, "75 W"); }, "75 W", 8, 1},
+        {[&] { d.selectCity(0); }, "Bombay", 17, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(now.dayNumber, dialogSettings.gmtInstant.dayNumber);
+        EXPECT_EQ(now.timeOfDay, dialogSettings.gmtInstant.timeOfDay);
+        EXPECT_EQ(step.daylightSaving, dialogSettings.daylightSaving);
+        EXPECT_EQ(step.localHours, dialogSettings.localInstant.timeOfDay.arcSeconds / 54000);
+        EXPECT_EQ(siderealTime(now), dialogSettings.greenwichSiderealTime);
+    }
+
+    // Once the instant is the user's own (View At), the place no longer
+    // touches summer time.
+    dialogSettings.instantFromClock = 0;
+    dialogSettings.gmtPrimary = 1;
+    dialogSettings.daylightSaving = 1;
+    Dialog later(VIEWFROMDLGPROC);
+    later.selectCity(3);
+    EXPECT_EQ(1, dialogSettings.daylightSaving);
+    EXPECT_EQ(now.timeOfDay, dialogSettings.gmtInstant.timeOfDay);
+    EXPECT_EQ(23 * 54000, dialogSettings.localInstant.timeOfDay.arcSeconds);
 }
 
 TEST_F(DialogTest, ViewFromIgnoresOtherNotificationsAndEndsWithTheButton) {
@@ -997,7 +1179,7 @@ TEST(DialogTemplates, ControlsThatTheProceduresUse) {
     };
     using K = ui::ControlKind;
     const Use uses[] = {
-        {"VIEWFROM", 221, K::DropDownList, ""},       {"VIEWFROM", 201, K::RadioButton, "&North Pole"},
+        {"VIEWFROM", 221, K::DropDown, ""},       {"VIEWFROM", 201, K::RadioButton, "&North Pole"},
         {"VIEWFROM", 203, K::RadioButton, "&South Pole"}, {"VIEWFROM", 205, K::VScrollArrows, ""},
         {"VIEWFROM", 211, K::RadioButton, "&Greenwich"}, {"VIEWFROM", 213, K::HScrollArrows, ""},
         {"VIEWAT", 402, K::VScrollArrows, ""},          {"VIEWAT", 412, K::VScrollArrows, ""},

@@ -43,7 +43,9 @@ public:
     void comboAddString(int, const std::string&, int) override {}
     void comboSelectData(int, int data) override { comboSelection = data; }
     int comboSelectedData(int) override { return comboSelection; }
+    void messageBox(const std::string&, const std::string&) override { ++messages; }
     void endDialog(int result) override { endResult = result; }
+    int messages = 0;
 };
 
 // What the user does in a dialog before pressing the closing button.
@@ -318,13 +320,18 @@ TEST_F(MenuTest, OkCommitsTheWorkingCopy) {
 TEST_F(MenuTest, ViewAtMakesGreenwichTimePrimaryEitherWay) {
     for (const int close : {ui::IDOK, ui::IDCANCEL}) {
         app->currentSettings.gmtPrimary = 0;
+        app->currentSettings.instantFromClock = 1;
         shell.closeWith = close;
         EXPECT_EQ(0, handleMenuCommand(*app, 34, shell));
         EXPECT_EQ(1, app->currentSettings.gmtPrimary) << close;
+        // The instant shown there is the user's now, no longer the clock's.
+        EXPECT_EQ(0, app->currentSettings.instantFromClock) << close;
     }
     app->currentSettings.gmtPrimary = 0;
+    app->currentSettings.instantFromClock = 1;
     EXPECT_EQ(0, handleMenuCommand(*app, 32, shell));
     EXPECT_EQ(0, app->currentSettings.gmtPrimary);
+    EXPECT_EQ(1, app->currentSettings.instantFromClock);
 }
 
 TEST_F(MenuTest, ZenithThenCancelKeepsTheProjection) {

@@ -321,6 +321,51 @@ TEST_F(TemplateDialogTest, DraggedByWhatIsNotAControl) {
     }
 }
 
+// A combo box with a text field: letters and spaces are typed as they come
+// (no list opens, no completion jumps to another entry); leaving it, or
+// Enter, reports the typed text.
+TEST_F(TemplateDialogTest, ATypedComboNameStaysAsTyped) {
+    DialogTemplate t = sampleTemplate();
+    t.controls.insert(t.controls.begin() + 1, {221, ControlKind::DropDown, "", 8, 44, 80, 60, true});
+    TemplateDialog dialog(nullptr, t, recordingProcedure);
+    const char* names[] = {"New York", "Newcastle", "Yangon", "Bogota", "Boise"};
+    for (int i = 0; i < 5; ++i) dialog.comboAddString(221, names[i], i);
+    showAndActivate(dialog);
+    auto* combo = qobject_cast<QComboBox*>(dialog.control(221));
+    ASSERT_TRUE(combo->isEditable());
+    combo->setFocus();
+    received.clear();
+    for (const char* typed : {"New York", "Boston"}) {
+        SCOPED_TRACE(typed);
+        dialog.setItemText(221, "");
+        QTest::keyClicks(combo, typed, Qt::NoModifier, 30);
+        EXPECT_EQ(dialog.itemText(221, 256), typed);
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(combo->count(), 5);
+    }
+    EXPECT_FALSE(sawMessage(WM_COMMAND, 221, CBN_SELCHANGE));
+    // Tab away: the procedure reads the typed name.
+    QTest::keyClick(combo, Qt::Key_Tab);
+    EXPECT_TRUE(sawMessage(WM_COMMAND, 221, CBN_KILLFOCUS));
+    EXPECT_EQ(dialog.itemText(221, 256), "Boston");
+    // Enter presses OK after the typed name has been reported.
+    combo->setFocus();
+    QTest::keyClicks(combo, "x");
+    received.clear();
+    QTest::keyClick(combo, Qt::Key_Return);
+    ASSERT_TRUE(sawMessage(WM_COMMAND, IDOK, BN_CLICKED));
+    ASSERT_TRUE(sawMessage(WM_COMMAND, 221, CBN_KILLFOCUS));
+    EXPECT_EQ(received.front().id, 221);
+    EXPECT_EQ(dialog.itemText(221, 256), "Bostonx");
+    EXPECT_EQ(combo->count(), 5);
+
+    // A choice shows its name; no choice, an empty field.
+    dialog.comboSelectData(221, 3);
+    EXPECT_EQ(dialog.itemText(221, 256), "Bogota");
+    dialog.comboSelectData(221, -1);
+    EXPECT_EQ(dialog.itemText(221, 256), "");
+}
+
 TEST_F(TemplateDialogTest, TheCityListDropsAboutADozenRows) {
     DialogTemplate t = sampleTemplate();
     t.controls.push_back({221, ControlKind::DropDownList, "", 8, 44, 80, 60, true});

@@ -2,6 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <optional>
+#include <string>
 #include <limits>
 #include <random>
 #include <vector>
@@ -195,6 +201,133 @@ TEST_F(ClockTest, RealClockGivesAPlausibleInstant) {
     Angle t;
     setClockTimeOfDay(t);
     EXPECT_EQ(t.arcSeconds % 15, 0);
+}
+
+// The process's zone (TZ) for one test, restored afterwards.
+class ZoneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+    }
+    void TearDown() override {
+        if (saved_) {
+            setenv("TZ", saved_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        setClockReader({});
+    }
+    static void useZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    std::optional<std::string> saved_;
+};
+
+// 1 July 2026 and 15 January 2026, 12:00:00 Greenwich time.
+constexpr std::int64_t kJuly = 1782907200;
+constexpr std::int64_t kJanuary = 1768478400;
+
+// The offsets as tzdata gives them (date -d @... +%z).
+TEST_F(ZoneTest, ClockReadingsThroughTheProcessZone) {
+    struct Case {
+        const char* zone;
+        std::int64_t at;
+        int hour;
+        int offset, standard;
+        bool summer;
+    };
+    const Case cases[] = {
+        {"Asia/Tokyo", kJuly, 21, 32400, 32400, false},
+        {"Asia/Tokyo", kJanuary, 21, 32400, 32400, false},
+        {"America/Toronto", kJuly, 8, -14400, -18000, true},
+        {"America/Toronto", kJanuary, 7, -18000, -18000, false},
+        {"Australia/Sydney", kJuly, 22, 36000, 36000, false},
+        {"Australia/Sydney", kJanuary, 23, 39600, 36000, true},
+        {"Asia/Kolkata", kJuly, 17, 19800, 19800, false},
+        {"UTC", kJanuary, 12, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + (c.at == kJuly ? " July" : " January"));
+        useZone(c.zone);
+        const ClockReading r = clockReadingAt(c.at);
+        EXPECT_EQ(2026, r.year);
+        EXPECT_EQ(c.at == kJuly ? 7 : 1, r.month);
+        EXPECT_EQ(c.at == kJuly ? 1 : 15, r.day);
+        EXPECT_EQ(c.hour, r.hour);
+        EXPECT_EQ(c.offset, r.utcOffsetSeconds);
+        EXPECT_EQ(c.standard, r.standardOffsetSeconds);
+        EXPECT_EQ(c.summer, r.summerTime);
+
+        // Wherever the computer is, the clock's instant is the true one.
+        setClockReader([at = c.at] { return clockReadingAt(at); });
+        const DateTime g = clockGreenwichInstant();
+        EXPECT_EQ(dayNumberFromDate(2026, c.at == kJuly ? 7 : 1, c.at == kJuly ? 1 : 15),
+                  g.dayNumber);
+        EXPECT_EQ(12 * 54000, g.timeOfDay.arcSeconds);
+
+        // Summer time for a place exactly when it keeps the computer's own
+        // standard zone and the computer is on summer time.
+        const double standardHours = c.standard / 3600.0;
+        EXPECT_EQ(c.summer ? 1 : 0, clockDaylightSavingFor(standardHours));
+        EXPECT_EQ(0, clockDaylightSavingFor(standardHours + 1.0));
+        EXPECT_EQ(0, clockDaylightSavingFor(standardHours - 0.5));
+        EXPECT_EQ(0, clockDaylightSavingFor(std::numeric_limits<double>::quiet_NaN()));
+    }
+}
+
+// Readings of the clock at instants around the summer-time changes, in zones
+// with half- and three-quarter-hour offsets too, against Python's zoneinfo
+// (tools/zone_offsets.py).
+TEST_F(ZoneTest, ClockReadingsMatchTheReferenceTable) {
+    std::ifstream in(std::string(NOCTURO_TEST_FIXTURES) + "/zone_offsets.csv");
+    ASSERT_TRUE(in) << "zone_offsets.csv";
+    std::string line;
+    std::getline(in, line);  // header
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        std::istringstream fields(line);
+        std::string zone;
+        std::getline(fields, zone, ',');
+        std::int64_t at = 0;
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        int offset = 0, summer = 0, standard = 0;
+        char comma = 0;
+        fields >> at >> comma >> year >> comma >> month >> comma >> day >> comma >> hour >> comma >>
+            minute >> comma >> second >> comma >> offset >> comma >> summer >> comma >> standard;
+        ASSERT_FALSE(fields.fail()) << line;
+        SCOPED_TRACE(line);
+        useZone(zone.c_str());
+        const ClockReading r = clockReadingAt(at);
+        EXPECT_EQ(year, r.year);
+        EXPECT_EQ(month, r.month);
+        EXPECT_EQ(day, r.day);
+        EXPECT_EQ(hour, r.hour);
+        EXPECT_EQ(minute, r.minute);
+        EXPECT_EQ(second, r.second);
+        EXPECT_EQ(offset, r.utcOffsetSeconds);
+        EXPECT_EQ(summer != 0, r.summerTime);
+        EXPECT_EQ(standard, r.standardOffsetSeconds);
+
+        setClockReader([at] { return clockReadingAt(at); });
+        const DateTime g = clockGreenwichInstant();
+        const std::int64_t days = at / 86400;
+        EXPECT_EQ(2440587.5 + static_cast<double>(days), g.dayNumber);  // 1970/1/1 is 2440587.5
+        EXPECT_EQ((at - days * 86400) * 15, g.timeOfDay.arcSeconds);
+        EXPECT_EQ(summer, clockDaylightSavingFor(standard / 3600.0));
+        ++rows;
+    }
+    EXPECT_EQ(90, rows);
+}
+
+TEST_F(ClockTest, AReadingWithoutAZoneIsOnTheDefaultPlacesStandardTime) {
+    setClockReader([] { return ClockReading{2024, 3, 10, 21, 15, 7}; });
+    const DateTime g = clockGreenwichInstant();
+    EXPECT_EQ(dayNumberFromDate(2024, 3, 11), g.dayNumber);
+    EXPECT_EQ((2 * 3600 + 15 * 60 + 7) * 15, g.timeOfDay.arcSeconds);
+    EXPECT_EQ(0, clockDaylightSavingFor(-5.0));
 }
 
 TEST(SetHours, MovesTheDayByWholeDays) {

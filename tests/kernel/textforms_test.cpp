@@ -163,15 +163,19 @@ TEST(ParseSignedDegreesMinutes, ExamplesWithSouthAsNegative) {
     const std::pair<std::string, std::int32_t> cases[] = {
         {deg("45", " 30.0' S"), minus45_30},
         {"45 30 S", minus45_30},
-        {"45 30 s", 163800},
-        {"45 S", 162000},  // no minutes, so the letter is not read
+        // A hemisphere letter counts in either case, also right after the
+        // degrees and after any blanks (these read as north once: the letter
+        // was lost).
+        {"45 30 s", minus45_30},
+        {"45 S", kFullTurn - 162000},
         {"45 30 N", 163800},
         {"45 30S", minus45_30},
         {"45 30  S", minus45_30},
-        {"45 30   S", 163800},  // only three characters after the minutes count
+        {"45 30   S", minus45_30},
         {"45 30", 163800},
-        {"45 30 W", 163800},
-        {"-45 30 S", 44 * kDeg + 1800},  // -44.5 degrees, then negated
+        {"45 30 W", 163800},  // not a latitude's letter: not read
+        // A minus and a letter: the letter decides (once -44.5, then negated).
+        {"-45 30 S", minus45_30},
         {"90 0 S", 972000},
         {deg("0", " 0.0' S"), 0},
         {"S", 0},
@@ -194,6 +198,119 @@ TEST(ParseSignedDegreesMinutes, ExamplesWithSouthAsNegative) {
     EXPECT_EQ(a.arcSeconds, kFullTurn - (122 * kDeg + 1500));
     parseSignedDegreesMinutes(a, "122 25 E", 'W');
     EXPECT_EQ(a.arcSeconds, 122 * kDeg + 1500);
+}
+
+// Places as people type them: every accepted form, with the value it means.
+TEST(ParseSignedDegreesMinutes, TypedPlaces) {
+    struct Case {
+        std::string text;
+        char negative;
+        double degrees;  // signed: north and east positive
+    };
+    const Case cases[] = {
+        // The shown form and today's typed forms read as before.
+        {deg("33", " 30.0' S"), 'S', -33.5},
+        {deg("33", " 30.0' N"), 'S', 33.5},
+        {deg("122", " 25.0' W"), 'W', -(122 + 25 / 60.0)},
+        {deg("0", " 0.0' E"), 'W', 0},
+        {"33 30 S", 'S', -33.5},
+        {"33 30 N", 'S', 33.5},
+        {"33 30", 'S', 33.5},
+        {"33", 'S', 33},
+        {"33.5", 'S', 33.5},
+        {"75 0 W", 'W', -75},
+        {"75 0 E", 'W', 75},
+        {"45 -30", 'S', 44.5},  // minutes added whatever their sign
+        // A letter after the degrees, glued, in either case.
+        {"33 S", 'S', -33},
+        {"33S", 'S', -33},
+        {"33 s", 'S', -33},
+        {"33.5S", 'S', -33.5},
+        {"33.5 S", 'S', -33.5},  // 33 deg 30' S
+        {"33 N", 'S', 33},
+        {"33 n", 'S', 33},
+        {"79 W", 'W', -79},
+        {"79W", 'W', -79},
+        {"79 w", 'W', -79},
+        {"79 E", 'W', 79},
+        {"79E", 'W', 79},  // not an exponent
+        {"79e", 'W', 79},
+        {"79 30E", 'W', 79.5},
+        {"79 30e", 'W', 79.5},
+        {"33 52S", 'S', -(33 + 52 / 60.0)},
+        {"33 52 s", 'S', -(33 + 52 / 60.0)},
+        {"33 52    S", 'S', -(33 + 52 / 60.0)},
+        // The degree sign (UTF-8 and the single byte) and the minute mark.
+        {deg("79", " W"), 'W', -79},
+        {deg("79", "W"), 'W', -79},
+        {"79\xb0 W", 'W', -79},
+        {deg("33", "52' S"), 'S', -(33 + 52 / 60.0)},
+        {deg("33", "52'S"), 'S', -(33 + 52 / 60.0)},
+        {deg("33", " 52 ' S"), 'S', -(33 + 52 / 60.0)},
+        {"33\xb0" "52'", 'S', 33 + 52 / 60.0},
+        {deg("33", "52.5'"), 'S', 33 + 52.5 / 60.0},
+        // A leading minus takes the whole angle.
+        {"-33 52", 'S', -(33 + 52 / 60.0)},
+        {"-0 30", 'S', -0.5},
+        {"-33", 'S', -33},
+        {"-33.5", 'S', -33.5},
+        {"  -33 52", 'S', -(33 + 52 / 60.0)},
+        {"-75 30", 'W', -75.5},
+        {deg("-33", " 52'"), 'S', -(33 + 52 / 60.0)},
+        {"-33 -52", 'S', -(33 + 52 / 60.0)},
+        // A minus with a letter: the letter decides (the dialog shows it).
+        {"-33 52 S", 'S', -(33 + 52 / 60.0)},
+        {"-33 52 N", 'S', 33 + 52 / 60.0},
+        {"-33 N", 'S', 33},
+        {"-79W", 'W', -79},
+        {"-79E", 'W', 79},
+        {"0 -30 S", 'S', -0.5},  // negative minutes do not turn the letter round
+        {"45 -30 S", 'S', -44.5},
+        // A letter of the other pair is not read.
+        {"33 W", 'S', 33},
+        {"33 30 E", 'S', 33.5},
+        {"79 S", 'W', 79},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Angle a;
+        parseSignedDegreesMinutes(a, c.text, c.negative);
+        EXPECT_EQ(a.signedArcSeconds(), static_cast<std::int32_t>(std::lround(c.degrees * 3600)));
+    }
+}
+
+TEST(ReadSignedDegreesMinutes, SaysWhatItReadAndWhereItStopped) {
+    struct Case {
+        std::string text;
+        bool minutes;
+        bool minus;
+        char letter;
+        std::size_t end;
+    };
+    const Case cases[] = {
+        {"33 S", false, false, 'S', 4},
+        {"33 52 s ", true, false, 'S', 7},
+        {"-33 52", true, true, 0, 6},
+        {"-33 52 S", true, true, 'S', 8},
+        {deg("33", " 30.0' N"), true, false, 'N', 12},
+        {"33 52 W", true, false, 0, 5},
+        {"33 x", false, false, 0, 2},
+        {"33 52 10 S", true, false, 0, 5},
+        {"33 S 52", false, false, 'S', 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SignedAngleText r = readSignedDegreesMinutes(c.text, "SN");
+        EXPECT_TRUE(r.hasDegrees);
+        EXPECT_EQ(c.minutes, r.hasMinutes);
+        EXPECT_EQ(c.minus, r.minus);
+        EXPECT_EQ(c.letter, r.letter);
+        EXPECT_EQ(c.end, r.end);
+    }
+    const SignedAngleText none = readSignedDegreesMinutes("  S 33", "SN");
+    EXPECT_FALSE(none.hasDegrees);
+    EXPECT_EQ(0u, none.end);
+    EXPECT_EQ(0.0, none.value());
 }
 
 TEST(ParseTimeOfDay, Examples) {
@@ -252,6 +369,19 @@ TEST(ParseDate, Examples) {
         {"2000.5/3/4", dayNumberFromDate(2000, 1, 1)},
         {"99999/99/99", dayNumberFromDate(32767, 99, 99)},
         {"-99999/-99/-99", dayNumberFromDate(-32768, -99, -99)},
+        // The ISO order with hyphens reads as with slashes (once 2026/1/1).
+        {"2026-12-24", dayNumberFromDate(2026, 12, 24)},
+        {"2026-2-30", dayNumberFromDate(2026, 3, 2)},
+        {"2026-12", dayNumberFromDate(2026, 12, 1)},
+        {"-500-3-15", dayNumberFromDate(-500, 3, 15)},
+        {"-999-1-1", 1356173.5},
+        {"0-1-1", 1721057.5},
+        {"1582-10-15", 2299160.5},
+        {"2000- 3- 4", dayNumberFromDate(2000, 3, 4)},
+        {"2000--3-4", dayNumberFromDate(2000, -3, 4)},
+        {"2000-3/4", dayNumberFromDate(2000, 3, 1)},  // one separator throughout
+        {"2000/3-4", dayNumberFromDate(2000, 3, 1)},
+        {"2000 -3-4", dayNumberFromDate(2000, 1, 1)},
     };
     for (const auto& [text, dn] : cases) {
         double value = 0;

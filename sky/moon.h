@@ -45,6 +45,30 @@ struct MoonGeocentric {
 // Total: an instant that is not finite is taken as J2000.
 MoonGeocentric geocentricMoon(const DateTime& gmt);
 
+// The Earth's orientation at a Greenwich instant (universal time taken as the
+// clock's, terrestrial time from it with Delta T): the matrix from the GCRS
+// (J2000) to the true equator and equinox of date, and the apparent sidereal
+// time at Greenwich. Within two centuries of 2000 the IAU 2006/2000A
+// precession-nutation; further out ERFA's long-term precession with the
+// 2000A nutation on top, which stays sound for thousands of years.
+struct EarthOrientation {
+    double ut1 = 0.0, ut2 = 0.0;  // two-part Julian date, UT1 (= UTC)
+    double tt1 = 0.0, tt2 = 0.0;  // two-part Julian date, TT
+    double npb[3][3] = {};        // GCRS -> true of date
+    double apparentSidereal = 0.0;  // radians [0, 2 pi)
+};
+EarthOrientation earthOrientation(const DateTime& gmt);
+
+// The Moon's direction (radians, GCRS: the J2000 equator and equinox) seen
+// from a place on the WGS 84 ellipsoid at sea level (geodetic latitude, east
+// longitude in radians) at the orientation's instant.
+struct MoonDirection {
+    double rightAscension = 0.0;  // [0, 2 pi)
+    double declination = 0.0;
+    double distanceKm = 0.0;      // from the observer
+};
+MoonDirection topocentricMoonJ2000(const EarthOrientation& e, double latitude, double longitude);
+
 // Right ascension and declination (radians) seen from a place on the Earth's
 // ellipsoid at the given geodetic latitude and local sidereal time.
 struct Topocentric {

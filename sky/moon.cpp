@@ -7,6 +7,7 @@
 
 #include "kernel/transforms.h"
 #include "sky/appstate.h"
+#include "sky/precise.h"
 #include "sky/stages.h"
 
 namespace nocturo {
@@ -210,10 +211,7 @@ EarthOrientation earthOrientation(const DateTime& gmt) {
     return e;
 }
 
-MoonDirection topocentricMoonJ2000(const EarthOrientation& e, double latitude, double longitude) {
-    double pv[2][3];
-    eraMoon98(e.tt1, e.tt2, pv);
-
+void observerInGcrs(const EarthOrientation& e, double latitude, double longitude, double out[3]) {
     // The observer on the ellipsoid, turned with the Earth into the true
     // equator of date, then back to the GCRS (polar motion neglected).
     double itrs[3] = {0.0, 0.0, 0.0};
@@ -226,8 +224,14 @@ MoonDirection topocentricMoonJ2000(const EarthOrientation& e, double latitude, d
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) npb[i][j] = e.npb[i][j];
     }
+    eraTrxp(npb, ofDate, out);
+}
+
+MoonDirection topocentricMoonJ2000(const EarthOrientation& e, double latitude, double longitude) {
+    double pv[2][3];
+    eraMoon98(e.tt1, e.tt2, pv);
     double observer[3];
-    eraTrxp(npb, ofDate, observer);
+    observerInGcrs(e, latitude, longitude, observer);
 
     double v[3];
     eraPmp(pv[0], observer, v);
@@ -323,9 +327,21 @@ void computeMoonPosition(MoonRecord& moon, const PlanetRecord& earth, const View
     const EarthOrientation orientation = earthOrientation(s.gmtInstant);
     const MoonDirection topo = topocentricMoonJ2000(orientation, signedRadians(s.location.first),
                                                     signedRadians(s.location.second));
-    moon.rightAscension = static_cast<float>(topo.rightAscension);
-    moon.declination = static_cast<float>(topo.declination);
-    precessStar(moon, s);
+    if (precisePositions(s)) {
+        // Precise positions: straight to the true equator of date.
+        double direction[3];
+        eraS2c(topo.rightAscension, topo.declination, direction);
+        double ofDate[3];
+        for (int i = 0; i < 3; ++i) {
+            ofDate[i] = orientation.npb[i][0] * direction[0] + orientation.npb[i][1] * direction[1] +
+                        orientation.npb[i][2] * direction[2];
+        }
+        storePlaceOfDate(moon, ofDate);
+    } else {
+        moon.rightAscension = static_cast<float>(topo.rightAscension);
+        moon.declination = static_cast<float>(topo.declination);
+        precessStar(moon, s);
+    }
     advanceStar(moon, s, LevelLatitude, scale);
     advanceStar(moon, s, LevelHorizontal, scale);
 }

@@ -67,6 +67,10 @@ struct MoonDirection {
     double declination = 0.0;
     double distanceKm = 0.0;      // from the observer
 };
+// The observer's place on the WGS 84 ellipsoid at sea level as a vector from
+// the Earth's centre, AU, GCRS axes.
+void observerInGcrs(const EarthOrientation& e, double latitude, double longitude, double out[3]);
+
 MoonDirection topocentricMoonJ2000(const EarthOrientation& e, double latitude, double longitude);
 
 // Right ascension and declination (radians) seen from a place on the Earth's

@@ -47,6 +47,9 @@ struct ViewSettings {
     std::int16_t showEcliptic = 0;
     std::int16_t showCelestialLongitudeLines = 0;
     std::int16_t animationMode = kAnimateStopped;
+    // Precise positions (ERFA) in place of the classic model; the sidereal
+    // times above follow the model.
+    std::int16_t precisePositions = 0;
 };
 
 // Field-by-field equality (Angles by arc-seconds, doubles exactly).

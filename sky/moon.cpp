@@ -191,14 +191,16 @@ MoonGeocentric geocentricMoon(const DateTime& gmt) {
     return g;
 }
 
-EarthOrientation earthOrientation(const DateTime& gmt) {
+EarthOrientation earthOrientation(const DateTime& gmt, bool withNutation) {
     EarthOrientation e;
     e.ut1 = finiteOr(gmt.dayNumber, kJ2000);
     e.ut2 = gmt.timeOfDay.arcSeconds / static_cast<double>(kFullTurn);
     e.tt1 = e.ut1;
     e.tt2 = e.ut2 + deltaTSeconds(decimalYear(e.ut1 + e.ut2)) / kSecondsPerDay;
     const double epoch = eraEpj(e.tt1, e.tt2);
-    if (std::fabs(epoch - 2000.0) <= kModernSpanYears) {
+    if (!withNutation) {
+        eraLtpb(epoch, e.npb);
+    } else if (std::fabs(epoch - 2000.0) <= kModernSpanYears) {
         eraPnm06a(e.tt1, e.tt2, e.npb);
     } else {
         double precession[3][3];
@@ -324,7 +326,7 @@ void computeMoonPosition(MoonRecord& moon, const PlanetRecord& earth, const View
     // The observer's shift is taken in the real sky, then the Moon goes the
     // stars' way from J2000: it is drawn where a star at its place would be,
     // so it keeps its place among the drawn stars whatever their model.
-    const EarthOrientation orientation = earthOrientation(s.gmtInstant);
+    const EarthOrientation orientation = earthOrientation(s.gmtInstant, precisePositions(s));
     const MoonDirection topo = topocentricMoonJ2000(orientation, signedRadians(s.location.first),
                                                     signedRadians(s.location.second));
     if (precisePositions(s)) {

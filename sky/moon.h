@@ -57,7 +57,10 @@ struct EarthOrientation {
     double npb[3][3] = {};        // GCRS -> true of date
     double apparentSidereal = 0.0;  // radians [0, 2 pi)
 };
-EarthOrientation earthOrientation(const DateTime& gmt);
+// Without nutation (mean orientation, long-term precession at every epoch) it
+// costs a tenth as much and is good to a few tens of arc-seconds: enough for
+// the observer's shift of the Moon, whose direction it only turns.
+EarthOrientation earthOrientation(const DateTime& gmt, bool withNutation = true);
 
 // The Moon's direction (radians, GCRS: the J2000 equator and equinox) seen
 // from a place on the WGS 84 ellipsoid at sea level (geodetic latitude, east

@@ -175,6 +175,20 @@ TEST_F(MenuTest, SwitchesFlipAndSetTheirChecks) {
     EXPECT_TRUE(shell.dialogsRun.empty());
 }
 
+// Precise Positions also brings the sidereal times over to the model, so the
+// driver sees one consistent set of settings; switching back restores them.
+TEST_F(MenuTest, PrecisePositionsTakesTheModelsSiderealTime) {
+    ViewSettings& s = app->currentSettings;
+    const ViewSettings before = s;
+    EXPECT_EQ(0, handleMenuCommand(*app, kCmdPrecisePositions, shell));
+    EXPECT_EQ(1, s.precisePositions);
+    EXPECT_TRUE(shell.checks[kCmdPrecisePositions]);
+    EXPECT_NE(before.greenwichSiderealTime, s.greenwichSiderealTime);
+    EXPECT_EQ(s.localSiderealTime, s.greenwichSiderealTime + s.location.second);
+    EXPECT_EQ(0, handleMenuCommand(*app, kCmdPrecisePositions, shell));
+    EXPECT_TRUE(sameSettings(before, s));
+}
+
 TEST_F(MenuTest, ConstellationNamesAndCodesExcludeEachOther) {
     ViewSettings& s = app->currentSettings;
     EXPECT_EQ(0, handleMenuCommand(*app, 72, shell));
@@ -223,8 +237,10 @@ TEST_F(MenuTest, SetMenuChecksFollowsEverySwitch) {
     s.showConstellationCodes = 1;
     s.showCelestialLongitudeLines = 1;
     s.showMoon = 0;
+    s.precisePositions = 1;
     setMenuChecks(s, shell);
-    EXPECT_EQ(12u, shell.checks.size());
+    EXPECT_EQ(13u, shell.checks.size());
+    EXPECT_TRUE(shell.checks[40]);
     EXPECT_FALSE(shell.checks[28]);
     EXPECT_FALSE(shell.checks[22]);
     EXPECT_TRUE(shell.checks[26]);

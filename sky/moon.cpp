@@ -192,6 +192,16 @@ MoonGeocentric geocentricMoon(const DateTime& gmt) {
 }
 
 EarthOrientation earthOrientation(const DateTime& gmt, bool withNutation) {
+    // The settings, the stars, the bodies and the Moon all ask for the same
+    // instant in one recompute: the nutation series is worked out once.
+    static DateTime lastInstant;
+    static bool lastNutation = false;
+    static bool cached = false;
+    static EarthOrientation last;
+    if (cached && lastNutation == withNutation && lastInstant.dayNumber == gmt.dayNumber &&
+        lastInstant.timeOfDay.arcSeconds == gmt.timeOfDay.arcSeconds) {
+        return last;
+    }
     EarthOrientation e;
     e.ut1 = finiteOr(gmt.dayNumber, kJ2000);
     e.ut2 = gmt.timeOfDay.arcSeconds / static_cast<double>(kFullTurn);
@@ -210,6 +220,10 @@ EarthOrientation earthOrientation(const DateTime& gmt, bool withNutation) {
         eraRxr(nutation, precession, e.npb);
     }
     e.apparentSidereal = eraGst06(e.ut1, e.ut2, e.tt1, e.tt2, e.npb);
+    lastInstant = gmt;
+    lastNutation = withNutation;
+    last = e;
+    cached = true;
     return e;
 }
 

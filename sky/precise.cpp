@@ -60,6 +60,21 @@ Angle modelSiderealTime(const ViewSettings& s) {
 }
 
 PreciseFrame preciseFrame(const DateTime& gmt) {
+    // One instant's frame serves the stars' chunks and the bodies alike.
+    static DateTime lastInstant;
+    static bool cached = false;
+    static PreciseFrame last;
+    if (cached && lastInstant.dayNumber == gmt.dayNumber &&
+        lastInstant.timeOfDay.arcSeconds == gmt.timeOfDay.arcSeconds) {
+        return last;
+    }
+    last = makePreciseFrame(gmt);
+    lastInstant = gmt;
+    cached = true;
+    return last;
+}
+
+PreciseFrame makePreciseFrame(const DateTime& gmt) {
     PreciseFrame f;
     f.orientation = earthOrientation(gmt);
     const EarthOrientation& e = f.orientation;

@@ -34,7 +34,8 @@ struct PreciseFrame {
     // taken off (1000-3000), 2 none (the bodies keep their mean elements).
     int earthSource = 0;
 };
-PreciseFrame preciseFrame(const DateTime& gmt);
+PreciseFrame preciseFrame(const DateTime& gmt);  // the last instant's is kept
+PreciseFrame makePreciseFrame(const DateTime& gmt);
 
 // Level 6 for one star: catalogue place moved by its proper motion and
 // parallax, annual aberration, precession-nutation; stage 5. motion may be null.

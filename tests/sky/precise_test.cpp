@@ -217,6 +217,75 @@ TEST(PrecisePositions, SiderealDaysKeepTheStarsStillAcrossTheNewYear) {
     }
 }
 
+// Through the driver: switching the model on recomputes everything from
+// level 6 with the model's sidereal time, an hour later in precise mode redoes
+// the places of date (not only altitude and azimuth), and switching it off
+// brings back exactly the classic records.
+TEST(PrecisePositions, TheDriverFollowsTheSwitchBothWays) {
+    AppState app;
+    skytest::setUpComputedApp(app, 5.0);
+    const std::vector<StarRecord> classic = app.starBlock;
+    const PlanetTable classicPlanets = app.planets;
+
+    app.currentSettings.precisePositions = 1;
+    deriveFromGmtInstant(app.currentSettings);
+    WorkCounters before = app.counters;
+    runUntilIdle(app);
+    using skytest::operator-;
+    WorkCounters done = app.counters - before;
+    EXPECT_GE(done.starSteps[LevelPrecession], app.visibleStarCount);
+    EXPECT_EQ(app.drawnSettings.greenwichSiderealTime, modelSiderealTime(app.drawnSettings));
+    int moved = 0;
+    for (int i = 0; i < app.visibleStarCount; ++i) {
+        const StarRecord& a = classic[static_cast<std::size_t>(i)];
+        const StarRecord& b = app.starBlock[static_cast<std::size_t>(i)];
+        if (a.raOfDate != b.raOfDate || a.decOfDate != b.decOfDate) ++moved;
+        // The driver's chunk gives what the step gives.
+        StarRecord alone = b;
+        alone.stage = 6;
+        placeStarPrecisely(alone, nullptr, preciseFrame(app.drawnSettings.gmtInstant));
+        EXPECT_EQ(alone.raOfDate, b.raOfDate);
+        EXPECT_EQ(alone.decOfDate, b.decOfDate);
+    }
+    EXPECT_GT(moved, app.visibleStarCount / 2);
+
+    setHours(app.currentSettings.gmtInstant,
+             app.currentSettings.gmtInstant.timeOfDay.arcSeconds / 54000.0 + 1.0);
+    deriveFromGmtInstant(app.currentSettings);
+    before = app.counters;
+    runUntilIdle(app);
+    done = app.counters - before;
+    EXPECT_GE(done.starSteps[LevelPrecession], app.visibleStarCount) << "an hour redoes the places";
+
+    setHours(app.currentSettings.gmtInstant,
+             app.currentSettings.gmtInstant.timeOfDay.arcSeconds / 54000.0 - 1.0);
+    app.currentSettings.precisePositions = 0;
+    deriveFromGmtInstant(app.currentSettings);
+    runUntilIdle(app);
+    for (int i = 0; i < app.visibleStarCount; ++i) {
+        const StarRecord& a = classic[static_cast<std::size_t>(i)];
+        const StarRecord& b = app.starBlock[static_cast<std::size_t>(i)];
+        ASSERT_EQ(a.stage, b.stage) << i;
+        EXPECT_EQ(a.raOfDate, b.raOfDate) << i;
+        EXPECT_EQ(a.decOfDate, b.decOfDate) << i;
+        if (a.stage <= 3) {
+            EXPECT_EQ(a.altitude, b.altitude) << i;
+            EXPECT_EQ(a.azimuth, b.azimuth) << i;
+        }
+        if (a.stage == 0) {
+            EXPECT_EQ(a.screenX, b.screenX) << i;
+            EXPECT_EQ(a.screenY, b.screenY) << i;
+        }
+    }
+    for (int i = 0; i < kPlanetCount; ++i) {
+        const PlanetRecord& a = classicPlanets[static_cast<std::size_t>(i)];
+        const PlanetRecord& b = app.planets[static_cast<std::size_t>(i)];
+        EXPECT_EQ(a.raOfDate, b.raOfDate) << i;
+        EXPECT_EQ(a.decOfDate, b.decOfDate) << i;
+        EXPECT_EQ(a.stage, b.stage) << i;
+    }
+}
+
 TEST(StarMotions, FileFormAndBadLines) {
     std::vector<StarMotion> m;
     ASSERT_TRUE(parseStarMotions("# comment\n2491 48915 -546.0 -1223.1 379.0 H\n1 2 0 0 0 -\n", m).ok);

@@ -358,6 +358,33 @@ void computeMoonPosition(MoonRecord& moon, const PlanetRecord& earth, const View
         moon.declination = static_cast<float>(topo.declination);
         precessStar(moon, s);
     }
+
+    // The lit limb turns towards the Sun as the Moon's frame has it: the
+    // Sun's place back to J2000, then the same way as the Moon.
+    double sunOfDate[3];
+    eraS2c(moon.sunRightAscension, moon.sunDeclination, sunOfDate);
+    double meanFrame[3][3];
+    eraLtpb(eraEpj(orientation.tt1, orientation.tt2), meanFrame);
+    double sunJ2000[3];
+    eraTrxp(meanFrame, sunOfDate, sunJ2000);
+    StarRecord sunInFrame;
+    if (precisePositions(s)) {
+        double ofDate[3];
+        for (int i = 0; i < 3; ++i) {
+            ofDate[i] = orientation.npb[i][0] * sunJ2000[0] + orientation.npb[i][1] * sunJ2000[1] +
+                        orientation.npb[i][2] * sunJ2000[2];
+        }
+        storePlaceOfDate(sunInFrame, ofDate);
+    } else {
+        double ra = 0.0;
+        double dec = 0.0;
+        eraC2s(sunJ2000, &ra, &dec);
+        sunInFrame.rightAscension = static_cast<float>(wrapTurn(ra));
+        sunInFrame.declination = static_cast<float>(dec);
+        precessStar(sunInFrame, s);
+    }
+    moon.sunRightAscension = sunInFrame.raOfDate;
+    moon.sunDeclination = sunInFrame.decOfDate;
     advanceStar(moon, s, LevelLatitude, scale);
     advanceStar(moon, s, LevelHorizontal, scale);
 }

@@ -16,7 +16,9 @@ struct MoonRecord : StarRecord {
     double illuminated = 0.0;      // lit fraction of the disc, 0..1
     double brightLimbAngle = 0.0;  // position angle of the bright limb: radians from north through east
     double distanceKm = 0.0;       // from the centre of the Earth
-    double sunRightAscension = 0.0;  // the Sun the phase was taken from, mean equinox of date
+    // The Sun the phase was taken from, in the frame the Moon is drawn in
+    // (the stars' place of date), for the lit limb's direction.
+    double sunRightAscension = 0.0;
     double sunDeclination = 0.0;
     // Unit vector on the screen (x right, y down) from the disc's centre towards
     // the Sun as it stands in the projection; set when the Moon is in view.

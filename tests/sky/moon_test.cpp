@@ -261,8 +261,12 @@ TEST(MoonPlace, LitLimbTurnsTowardsTheSunOnTheScreen) {
     app.currentSettings.clientHeight = 600;
     app.currentSettings.viewAzimuth.setArcSeconds(280 * 3600.0);
     int compared = 0;
-    for (const std::int16_t horizon : {1, 0}) {
+    for (const std::int16_t mode : {0, 1, 2, 3}) {
+        // Both projections, in the classic model and with precise positions.
+        const std::int16_t horizon = mode % 2 == 0 ? 1 : 0;
         app.currentSettings.horizonProjection = horizon;
+        app.currentSettings.precisePositions = mode >= 2 ? 1 : 0;
+        deriveFromGmtInstant(app.currentSettings);
         runUntilIdle(app);
         const PlanetRecord& sun = app.planets[kSunRecord];
         ASSERT_EQ(app.moon.stage, 0);
@@ -270,13 +274,13 @@ TEST(MoonPlace, LitLimbTurnsTowardsTheSunOnTheScreen) {
         const double dx = sun.screenX - app.moon.screenX;
         const double dy = sun.screenY - app.moon.screenY;
         const double cosine = (dx * app.moon.limbX + dy * app.moon.limbY) / std::hypot(dx, dy);
-        EXPECT_GT(cosine, 0.97) << "projection " << horizon;
+        EXPECT_GT(cosine, 0.97) << "projection " << horizon << " model " << mode / 2;
         EXPECT_NEAR(std::hypot(app.moon.limbX, app.moon.limbY), 1.0, 1e-9);
         EXPECT_GT(app.moon.illuminated, 0.02);
         EXPECT_LT(app.moon.illuminated, 0.3);
         ++compared;
     }
-    EXPECT_EQ(compared, 2);
+    EXPECT_EQ(compared, 4);
 }
 
 

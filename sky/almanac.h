@@ -1,0 +1,54 @@
+// The almanac of a place: the day's events of the Sun, the Moon and the
+// planets and the Moon's next phases, from the positions the sky is drawn
+// with; and the points those positions give the events engine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catalog/planets.h"
+#include "sky/events.h"
+#include "sky/settings.h"
+
+namespace nocturo {
+
+// The Sun's semi-diameter for rising and setting, radians (16').
+inline constexpr double kSunSemiDiameter = 16.0 / 60.0 * kPi / 180.0;
+
+// The positions the picture uses, seen from the place of the settings (its
+// latitude and longitude; the instant comes from the engine). The planets
+// and the Sun move once a day as in the picture (cached per day); the Moon
+// is topocentric; a star is precessed to the year.
+SkyPointAt planetPointAt(const PlanetTable& planets, int index, const ViewSettings& place);
+SkyPointAt moonPointAt(const ViewSettings& place);
+SkyPointAt starPointAt(const StarRecord& star, const ViewSettings& place);
+// The Moon's longitude minus the Sun's, as the Moon's phase is drawn from.
+ElongationAt moonElongation(const PlanetTable& planets);
+
+struct AlmanacRow {
+    std::string body;  // "SUN", "Moon", a planet's name as the picture labels it
+    SkyEvent event;
+};
+
+// How far ahead the almanac looks for rises and sets, and for the phases.
+inline constexpr double kAlmanacDays = 1.0;
+inline constexpr double kPhaseDays = 30.0;
+
+// The events from the settings' instant: rise, transit and set (or always
+// up/down) of the Sun, the Moon and the planets in the next 24 hours, the
+// Sun's twilights, and the next of each of the Moon's phases within 30 days,
+// sorted by time. horizon: the observer's horizon altitude (radians).
+std::vector<AlmanacRow> computeAlmanac(const PlanetTable& planets, const ViewSettings& settings,
+                                       double horizon);
+
+// "Y/M/D H:MM" in the place's civil time (zone and daylight saving of the
+// settings), to the nearest minute; and "Y/M/D H:MM:SS" Greenwich.
+std::string almanacLocalTime(double julianDate, const ViewSettings& settings);
+std::string almanacGmt(double julianDate);
+
+// The CSV (header body,event,local,gmt,azimuth_deg,altitude_deg) and the
+// same as a text table with aligned columns.
+std::string formatAlmanacCsv(const std::vector<AlmanacRow>& rows, const ViewSettings& settings);
+std::string formatAlmanacTable(const std::vector<AlmanacRow>& rows, const ViewSettings& settings);
+
+}  // namespace nocturo

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kernel/textforms.h"
+#include "kernel/transforms.h"
 #include "sky/appstate.h"
 #include "sky/moon.h"
 #include "sky/planetpositions.h"
@@ -94,6 +95,7 @@ std::string degreesText(double radians) {
 }  // namespace
 
 SkyPointAt planetPointAt(const PlanetTable& planets, int index, const ViewSettings& place) {
+    if (index == kSunRecord) return sunPointAt(planets, place);
     auto cache = std::make_shared<PlanetDayCache>();
     cache->elements = planets;
     const PlaceClock clock = placeClock(place);
@@ -104,6 +106,21 @@ SkyPointAt planetPointAt(const PlanetTable& planets, int index, const ViewSettin
         const PlanetRecord& body = cache->at(gmt)[static_cast<std::size_t>(i)];
         return pointOf(body.raOfDate, body.decOfDate, clock.latitude, clock.localSiderealTime(gmt),
                        semiDiameter);
+    };
+}
+
+SkyPointAt sunPointAt(const PlanetTable& planets, const ViewSettings& place) {
+    const PlanetRecord earth = planets[kSunRecord];
+    const PlaceClock clock = placeClock(place);
+    return [earth, clock](double julianDate) {
+        const DateTime gmt = dateTimeFromJulian(julianDate);
+        const double terrestrialTime =
+            julianDate + deltaTSeconds(decimalYear(julianDate)) / 86400.0;
+        AnglePair ecliptic;
+        ecliptic.second.setRadians(sunForPhase(earth, terrestrialTime).longitude);
+        const AnglePair equatorial = eclipticToEquatorial(ecliptic);
+        return pointOf(equatorial.second.radians(), signedRadians(equatorial.first), clock.latitude,
+                       clock.localSiderealTime(gmt), kSunSemiDiameter);
     };
 }
 

@@ -16,10 +16,14 @@ namespace nocturo {
 inline constexpr double kSunSemiDiameter = 16.0 / 60.0 * kPi / 180.0;
 
 // The positions the picture uses, seen from the place of the settings (its
-// latitude and longitude; the instant comes from the engine). The planets
-// and the Sun move once a day as in the picture (cached per day); the Moon
+// latitude and longitude; the instant comes from the engine), with the
+// picture's sidereal time. The planets move once a day as in the picture
+// (cached per day). The Sun is the picture's Sun from the same elements but
+// at the full instant, as the Moon's phase takes it: moved once a day it
+// would be up to two minutes late or early at rising and setting. The Moon
 // is topocentric; a star is precessed to the year.
 SkyPointAt planetPointAt(const PlanetTable& planets, int index, const ViewSettings& place);
+SkyPointAt sunPointAt(const PlanetTable& planets, const ViewSettings& place);
 SkyPointAt moonPointAt(const ViewSettings& place);
 SkyPointAt starPointAt(const StarRecord& star, const ViewSettings& place);
 // The Moon's longitude minus the Sun's, as the Moon's phase is drawn from.

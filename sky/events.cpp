@@ -60,7 +60,10 @@ std::vector<double> hourAngleCrossings(const SkyPointAt& at, double from, double
         // Going from just east of the target to just west of it; the jump
         // half a turn away is no crossing.
         if (da < 0.0 && db >= 0.0 && db - da < kPi) {
-            found.push_back(da == 0.0 ? a : bisect(d, a, b, true));
+            const double t = da == 0.0 ? a : bisect(d, a, b, true);
+            // A body moved once a day can step back over the meridian at the
+            // day's change and cross it again minutes later: one culmination.
+            if (found.empty() || t - found.back() > 0.25) found.push_back(t);
         }
         a = b;
         da = db;

@@ -196,6 +196,35 @@ std::vector<AlmanacRow> computeAlmanac(const PlanetTable& planets, const ViewSet
     return rows;
 }
 
+NightChart computeNightChart(const PlanetTable& planets, const ViewSettings& settings,
+                             double horizon, int samples) {
+    NightChart chart;
+    chart.horizon = horizon;
+    double zone = settings.timeZone + (settings.daylightSaving != 0 ? 1.0 : 0.0);
+    if (!std::isfinite(zone)) zone = 0.0;
+    chart.zoneHours = zone;
+    // Local noon at or before the instant, in Greenwich terms.
+    const double local = julianFromDateTime(settings.gmtInstant) + zone / 24.0;
+    // A Julian date is whole at noon.
+    chart.from = std::floor(local) - zone / 24.0;
+    chart.to = chart.from + 1.0;
+    const int n = std::max(2, samples);
+    const auto track = [&](const std::string& body, const SkyPointAt& at) {
+        AltitudeTrack t;
+        t.body = body;
+        for (int i = 0; i < n; ++i) {
+            t.altitude.push_back(at(chart.from + (chart.to - chart.from) * i / (n - 1)).altitude);
+        }
+        chart.tracks.push_back(std::move(t));
+    };
+    track(planetLabel(planets, kSunRecord), sunPointAt(planets, settings));
+    track("Moon", moonPointAt(settings));
+    for (int i = 0; i < kPlanetCount; ++i) {
+        if (i != kSunRecord) track(planetLabel(planets, i), planetPointAt(planets, i, settings));
+    }
+    return chart;
+}
+
 std::string almanacLocalTime(double julianDate, const ViewSettings& settings) {
     double offsetHours = settings.timeZone + (settings.daylightSaving != 0 ? 1.0 : 0.0);
     if (!std::isfinite(offsetHours)) offsetHours = 0.0;

@@ -45,6 +45,23 @@ inline constexpr double kPhaseDays = 30.0;
 std::vector<AlmanacRow> computeAlmanac(const PlanetTable& planets, const ViewSettings& settings,
                                        double horizon);
 
+// The altitudes over one night for a chart: from local noon (the one at or
+// before the settings' instant) to the next, the Sun, the Moon and the
+// planets sampled evenly (radians).
+struct AltitudeTrack {
+    std::string body;
+    std::vector<double> altitude;
+};
+struct NightChart {
+    double from = 0.0;  // Julian dates
+    double to = 0.0;
+    double horizon = 0.0;  // the observer's, radians
+    double zoneHours = 0.0;  // local civil time minus Greenwich
+    std::vector<AltitudeTrack> tracks;  // the Sun first
+};
+NightChart computeNightChart(const PlanetTable& planets, const ViewSettings& settings,
+                             double horizon, int samples);
+
 // "Y/M/D H:MM" in the place's civil time (zone and daylight saving of the
 // settings), to the nearest minute; and "Y/M/D H:MM:SS" Greenwich.
 std::string almanacLocalTime(double julianDate, const ViewSettings& settings);

@@ -498,6 +498,7 @@ void MainWindow::wake() {
 
 void MainWindow::pictureShown() {
     pictureShown_ = true;
+    if (tonight_ != nullptr && tonight_->isVisible()) tonight_->follow(app_.drawnSettings);
     if (app_.currentSettings.animationMode != kAnimateStopped) wake();
 }
 

@@ -1,6 +1,7 @@
 #include "app/tonightwindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -86,6 +87,17 @@ void TonightWindow::setHorizonDegrees(double degrees) { horizon_->setValue(degre
 void TonightWindow::showFor(const ViewSettings& settings) {
     settings_ = settings;
     refresh();
+}
+
+void TonightWindow::follow(const ViewSettings& settings) {
+    const double zone = settings.timeZone + (settings.daylightSaving != 0 ? 1.0 : 0.0);
+    const double local = julianFromDateTime(settings.gmtInstant) + zone / 24.0;
+    const bool sameNight = std::floor(local) - zone / 24.0 == chart_.from;
+    if (sameNight && settings.location == settings_.location &&
+        settings.timeZone == settings_.timeZone && settings.daylightSaving == settings_.daylightSaving) {
+        return;
+    }
+    showFor(settings);
 }
 
 void TonightWindow::refresh() {

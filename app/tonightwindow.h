@@ -29,6 +29,9 @@ public:
     // The place and the night of the settings: the almanac from local noon
     // at or before the instant, and the chart of the same 24 hours.
     void showFor(const ViewSettings& settings);
+    // The same, but only when the place or the night has changed: the sky
+    // calls it with every finished picture.
+    void follow(const ViewSettings& settings);
 
     // Called with the Greenwich instant of a clicked event or chart moment.
     std::function<void(const DateTime& gmt)> onPick;

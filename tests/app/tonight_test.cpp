@@ -74,6 +74,18 @@ TEST_F(TonightTest, TheTableIsTheAlmanacOfTheNightAndAClickSetsTheInstant) {
     ASSERT_EQ(picked.size(), 3u);
     EXPECT_NEAR(picked[1], chart.from, 1.0 / 86400.0);
     EXPECT_NEAR(picked[2], chart.to, 1.0 / 86400.0);
+
+    // The sky moved within the night: the table stays; into the next night: it follows.
+    const double from = window.chart().from;
+    ViewSettings later = s_;
+    later.gmtInstant.timeOfDay.setArcSeconds(23.0 * 54000.0);
+    deriveFromGmtInstant(later);
+    window.follow(later);
+    EXPECT_EQ(window.chart().from, from);
+    later.gmtInstant.dayNumber += 1.0;
+    deriveFromGmtInstant(later);
+    window.follow(later);
+    EXPECT_NEAR(window.chart().from, from + 1.0, 1e-9);
 }
 
 TEST_F(TonightTest, TheHorizonSettingMovesRisesAndSets) {

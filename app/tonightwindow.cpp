@@ -1,12 +1,18 @@
 #include "app/tonightwindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,7 +22,9 @@
 #include <QVBoxLayout>
 
 #include "app/commandline.h"
+#include "app/filewriter.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/svgsurface.h"
 #include "render/altitudechart.h"
 
 namespace nocturo {
@@ -59,6 +67,9 @@ TonightWindow::TonightWindow(const PlanetTable& planets, QWidget* parent)
     horizon_->setSuffix(QStringLiteral("\u00b0"));
     horizon_->setToolTip(QStringLiteral("Your horizon's height (trees, roofs) for rising and setting"));
     top->addWidget(horizon_);
+    auto* save = new QPushButton(QStringLiteral("&Save Chart..."), this);
+    top->addWidget(save);
+    connect(save, &QPushButton::clicked, this, [this] { askSaveChart(); });
     layout->addLayout(top);
     age_ = new QLabel(this);
     layout->addWidget(age_);
@@ -156,6 +167,60 @@ QImage TonightWindow::chartImage(int width, int height, const Palette& palette) 
     dc.setFont(font);
     paintAltitudeChart(dc, chart_, image.width(), image.height(), palette);
     return image;
+}
+
+bool TonightWindow::saveChart(const std::string& path, int width, int height,
+                              const Palette& palette, std::string& error) const {
+    const auto endsWith = [&path](const char* ending) {
+        const std::string e(ending);
+        if (path.size() < e.size()) return false;
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            const char c = path[path.size() - e.size() + i];
+            if (std::tolower(static_cast<unsigned char>(c)) != e[i]) return false;
+        }
+        return true;
+    };
+    const bool svg = endsWith(".svg");
+    if (!svg && !endsWith(".png")) {
+        error = "cannot tell the chart's format of " + path + ": name it .png or .svg";
+        return false;
+    }
+    if (!checkOutputPath(path, error)) return false;
+    const int w = std::max(1, width);
+    const int h = std::max(1, height);
+    std::string bytes;
+    if (svg) {
+        gdi::SvgSurface surface(w, h, "Tonight");
+        {
+            gdi::DeviceContext dc(&surface, w, h);
+            dc.setFont(font());
+            paintAltitudeChart(dc, chart_, w, h, palette);
+        }
+        bytes = surface.finish();
+    } else {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!chartImage(w, h, palette).save(&buffer, "PNG")) {
+            error = "cannot write " + path + ": the PNG could not be made";
+            return false;
+        }
+        bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
+    }
+    FileWriter file;
+    return file.open(path, error) && file.write(bytes, error) && file.commit(error);
+}
+
+void TonightWindow::askSaveChart() {
+    const QString name = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Chart As"), QStringLiteral("tonight.png"),
+        QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg)"));
+    if (name.isEmpty()) return;
+    std::string error;
+    if (!saveChart(name.toStdString(), chartView_->width(), chartView_->height(), screenPalette(),
+                   error)) {
+        QMessageBox::warning(this, QStringLiteral("Save Chart As"), QString::fromStdString(error));
+    }
 }
 
 }  // namespace nocturo

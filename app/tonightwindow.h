@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QImage>
@@ -48,9 +49,14 @@ public:
 
     // The chart drawn through the drawing layer into a picture of that size.
     QImage chartImage(int width, int height, const Palette& palette) const;
+    // Writes the chart through the file writer: a .png picture or an .svg
+    // drawing (by the name's ending, any case), in the given colours.
+    bool saveChart(const std::string& path, int width, int height, const Palette& palette,
+                   std::string& error) const;
 
 private:
     void refresh();
+    void askSaveChart();
 
     PlanetTable planets_;
     ViewSettings settings_;

@@ -1,6 +1,10 @@
 // View > Tonight...: the table, the horizon setting, clicks that set the
 // instant, and the chart through the drawing layer.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -135,6 +139,33 @@ TEST_F(TonightTest, TheChartShadesTheTwilightsAndDrawsTheTracks) {
     }
     EXPECT_GT(lines, 9 * 200);  // ten tracks of 289 samples, and the grid
     EXPECT_TRUE(named);
+}
+
+TEST_F(TonightTest, TheChartIsSavedAsAPictureOrADrawingThroughTheFileWriter) {
+    TonightWindow window(planets_);
+    window.showFor(s_);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("nocturo-tonight-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(window.saveChart((dir / "night.PNG").string(), 300, 160, screenPalette(), error)) << error;
+    QImage png((dir / "night.PNG").c_str());
+    EXPECT_EQ(png.size(), QSize(300, 160));
+    ASSERT_TRUE(window.saveChart((dir / "night.svg").string(), 300, 160, printPalette(), error)) << error;
+    std::ifstream in(dir / "night.svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("Moon"), std::string::npos);
+
+    EXPECT_FALSE(window.saveChart((dir / "night.gif").string(), 300, 160, screenPalette(), error));
+    EXPECT_NE(error.find(".png or .svg"), std::string::npos) << error;
+    EXPECT_FALSE(window.saveChart((dir / "none" / "night.png").string(), 300, 160, screenPalette(), error));
+    EXPECT_NE(error.find("none"), std::string::npos) << error;
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2u);  // the two charts, no temporary left
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -88,6 +88,16 @@ TEST_F(AlmanacTest, TheScreenTableHoldsTheSameRowsAligned) {
     EXPECT_EQ(readLines(dir_ / "b.csv"), csv);
 }
 
+TEST_F(AlmanacTest, BesideAPictureTheTableFollowsOnTheScreen) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    const RunResult r = render(with(kLondon, {"--render", path("sky.png"), "--almanac", "-"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "sky.png"));
+    EXPECT_EQ(r.out.rfind("body ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("SUN"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "-"));
+}
+
 TEST_F(AlmanacTest, TheHorizonDelaysRisesAndHastensSets) {
     if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     ASSERT_EQ(render(with(kLondon, {"--almanac", path("open.csv")})).code, 0);

@@ -12,6 +12,11 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +28,7 @@
 
 #include "app/commandline.h"
 #include "app/filewriter.h"
+#include "app/picturesinks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/svgsurface.h"
 #include "render/altitudechart.h"
@@ -70,6 +76,9 @@ TonightWindow::TonightWindow(const PlanetTable& planets, QWidget* parent)
     auto* save = new QPushButton(QStringLiteral("&Save Chart..."), this);
     top->addWidget(save);
     connect(save, &QPushButton::clicked, this, [this] { askSaveChart(); });
+    auto* print = new QPushButton(QStringLiteral("&Print Chart..."), this);
+    top->addWidget(print);
+    connect(print, &QPushButton::clicked, this, [this] { askPrintChart(); });
     layout->addLayout(top);
     age_ = new QLabel(this);
     layout->addWidget(age_);
@@ -181,8 +190,9 @@ bool TonightWindow::saveChart(const std::string& path, int width, int height,
         return true;
     };
     const bool svg = endsWith(".svg");
-    if (!svg && !endsWith(".png")) {
-        error = "cannot tell the chart's format of " + path + ": name it .png or .svg";
+    const bool pdf = endsWith(".pdf");
+    if (!svg && !pdf && !endsWith(".png")) {
+        error = "cannot tell the chart's format of " + path + ": name it .png, .svg or .pdf";
         return false;
     }
     if (!checkOutputPath(path, error)) return false;
@@ -197,6 +207,28 @@ bool TonightWindow::saveChart(const std::string& path, int width, int height,
             paintAltitudeChart(dc, chart_, w, h, palette);
         }
         bytes = surface.finish();
+    } else if (pdf) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Nocturo"));
+        writer.setTitle(QStringLiteral("Tonight"));
+        writer.setResolution(96);
+        // One device pixel is 1/96 inch: the page is the chart.
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(w * 0.75, h * 0.75), QPageSize::Point),
+                                         QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            error = "cannot write " + path + ": the PDF could not be started";
+            return false;
+        }
+        paintChartOn(painter, QRectF(0, 0, w, h), w, h, palette);
+        if (!painter.end()) {
+            error = "cannot write " + path + ": the PDF could not be finished";
+            return false;
+        }
+        bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
     } else {
         QByteArray png;
         QBuffer buffer(&png);
@@ -211,10 +243,40 @@ bool TonightWindow::saveChart(const std::string& path, int width, int height,
     return file.open(path, error) && file.write(bytes, error) && file.commit(error);
 }
 
+void TonightWindow::paintChartOn(QPainter& painter, const QRectF& page, int width, int height,
+                                 const Palette& palette) const {
+    painter.setTransform(fitToPage(QSizeF(width, height), page));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    gdi::PainterSurface surface(painter);
+    gdi::DeviceContext dc(&surface, width, height);
+    dc.setFont(font());
+    paintAltitudeChart(dc, chart_, width, height, palette);
+}
+
+bool TonightWindow::printChart(QPrinter& printer) const {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int w = std::max(1, chartView_->width());
+    const int h = std::max(1, chartView_->height());
+    paintChartOn(painter, QRectF(0, 0, area.width(), area.height()), w, h, printPalette());
+    return painter.end();
+}
+
+void TonightWindow::askPrintChart() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!printChart(printer)) {
+        QMessageBox::warning(this, QStringLiteral("Print Chart"),
+                             QStringLiteral("The chart could not be printed."));
+    }
+}
+
 void TonightWindow::askSaveChart() {
     const QString name = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save Chart As"), QStringLiteral("tonight.png"),
-        QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg)"));
+        QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"));
     if (name.isEmpty()) return;
     std::string error;
     if (!saveChart(name.toStdString(), chartView_->width(), chartView_->height(), screenPalette(),

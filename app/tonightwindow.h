@@ -16,6 +16,9 @@
 #include "sky/settings.h"
 
 class QDoubleSpinBox;
+class QPainter;
+class QPrinter;
+class QRectF;
 class QLabel;
 class QTableWidget;
 
@@ -49,14 +52,20 @@ public:
 
     // The chart drawn through the drawing layer into a picture of that size.
     QImage chartImage(int width, int height, const Palette& palette) const;
-    // Writes the chart through the file writer: a .png picture or an .svg
-    // drawing (by the name's ending, any case), in the given colours.
+    // Writes the chart through the file writer: a .png picture, an .svg
+    // drawing or a .pdf page (by the name's ending, any case), in the given
+    // colours.
     bool saveChart(const std::string& path, int width, int height, const Palette& palette,
                    std::string& error) const;
+    // Prints the chart in the print colours, fitted to the page.
+    bool printChart(QPrinter& printer) const;
 
 private:
     void refresh();
     void askSaveChart();
+    void askPrintChart();
+    void paintChartOn(QPainter& painter, const QRectF& page, int width, int height,
+                      const Palette& palette) const;
 
     PlanetTable planets_;
     ViewSettings settings_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QPrinter>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -158,13 +159,27 @@ TEST_F(TonightTest, TheChartIsSavedAsAPictureOrADrawingThroughTheFileWriter) {
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_NE(svg.find("Moon"), std::string::npos);
 
+    ASSERT_TRUE(window.saveChart((dir / "night.pdf").string(), 300, 160, printPalette(), error)) << error;
+    std::ifstream pdf(dir / "night.pdf", std::ios::binary);
+    std::string head(4, '\0');
+    pdf.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+
     EXPECT_FALSE(window.saveChart((dir / "night.gif").string(), 300, 160, screenPalette(), error));
-    EXPECT_NE(error.find(".png or .svg"), std::string::npos) << error;
+    EXPECT_NE(error.find(".png, .svg or .pdf"), std::string::npos) << error;
     EXPECT_FALSE(window.saveChart((dir / "none" / "night.png").string(), 300, 160, screenPalette(), error));
     EXPECT_NE(error.find("none"), std::string::npos) << error;
+    // Printing: the print colours fitted to the printer's page (here a PDF printer).
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((dir / "printed.pdf").string()));
+    EXPECT_TRUE(window.printChart(printer));
+    EXPECT_GT(std::filesystem::file_size(dir / "printed.pdf"), 1000u);
+    std::filesystem::remove(dir / "printed.pdf");
+
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 2u);  // the two charts, no temporary left
+    EXPECT_EQ(files, 3u);  // the three charts, no temporary left
     std::filesystem::remove_all(dir);
 }
 

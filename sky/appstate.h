@@ -9,6 +9,7 @@
 #include "catalog/cities.h"
 #include "catalog/constellations.h"
 #include "catalog/planets.h"
+#include "catalog/starnames.h"
 #include "catalog/stars.h"
 #include "sky/moon.h"
 #include "sky/settings.h"
@@ -49,6 +50,7 @@ struct AppState {
     ViewSettings drawnSettings;
     ViewSettings currentSettings;
     std::vector<StarRecord> starBlock;  // the whole star catalogue, kStarCount records
+    std::vector<StarName> starNames;    // starnames.dat: one per record of starBlock
     PlanetTable planets{};
     MoonRecord moon;
     std::int16_t recomputeLevel = LevelPrecession;

@@ -41,6 +41,14 @@ bool loadDataFiles(AppState& app, std::string& error, const DataFilePrompt& prom
             return false;
         }
     }
+    if (!locate("starnames.dat", path, error, prompt)) return false;
+    if (!loadStarNames(path, app.starNames, error)) return false;
+    if (app.starNames.size() != app.starBlock.size()) {
+        error = path + ": " + std::to_string(app.starNames.size()) + " stars named, the star file has " +
+                std::to_string(app.starBlock.size());
+        app.starNames.clear();
+        return false;
+    }
     if (!locate("planets.dat", path, error, prompt)) return false;
     if (LoadResult r = loadPlanetCatalogue(path, app.planets); !r) {
         error = r.message;

@@ -49,14 +49,23 @@ std::string degrees(float radians) {
 // With the Moon on, every row carries its two columns, empty but for the Moon.
 const char* moonColumns(const ViewSettings& s) { return s.showMoon != 0 ? ",," : ""; }
 
+// The last two columns: the designation and the proper name, empty where none.
+std::string nameColumns(const std::string& designation, const std::string& properName) {
+    std::string out(1, ',');
+    out.append(csvField(designation));
+    out.push_back(',');
+    out.append(csvField(properName));
+    return out;
+}
+
 void addObjectRow(std::string& csv, const char* kind, int index, const std::string& name,
-                  const StarRecord& record, const char* tail) {
+                  const StarRecord& record, const char* tail, const std::string& names) {
     char row[160];
-    std::snprintf(row, sizeof row, "%s,%d,%s,%.2f,%s,%s,%d,%d%s\n", kind, index,
+    std::snprintf(row, sizeof row, "%s,%d,%s,%.2f,%s,%s,%d,%d%s", kind, index,
                   csvField(name).c_str(), static_cast<double>(record.magnitude),
                   degrees(record.altitude).c_str(), degrees(record.azimuth).c_str(),
                   static_cast<int>(record.screenX), static_cast<int>(record.screenY), tail);
-    csv += row;
+    ((csv += row) += names) += '\n';
 }
 
 // The names a run writes, each checked before anything is computed: every
@@ -141,7 +150,8 @@ std::string formatPositions(const AppState& app) {
                   formatTimeOfDay(s.gmtInstant.timeOfDay).c_str());
     csv += header;
     csv += "kind,index,name,magnitude,altitude_deg,azimuth_deg,x,y";
-    csv += s.showMoon != 0 ? ",illuminated,distance_km\n" : "\n";
+    csv += s.showMoon != 0 ? ",illuminated,distance_km" : "";
+    csv += ",designation,proper_name\n";
     const char* tail = moonColumns(s);
 
     const int stars = std::min<int>(app.visibleStarCount, static_cast<int>(app.starBlock.size()));
@@ -152,19 +162,25 @@ std::string formatPositions(const AppState& app) {
         const char* code = c >= 0 && c < kConstellationCount
                                ? app.constellations[static_cast<std::size_t>(c)].code
                                : "";
-        addObjectRow(csv, "star", i, code, star, tail);
+        std::string names = ",,";
+        if (static_cast<std::size_t>(i) < app.starNames.size()) {
+            const StarName& n = app.starNames[static_cast<std::size_t>(i)];
+            names = nameColumns(starDesignation(n), n.properNames.empty() ? "" : n.properNames.front());
+        }
+        addObjectRow(csv, "star", i, code, star, tail, names);
     }
     if (s.showPlanets != 0) {
         for (int i = 0; i < kPlanetCount; ++i) {
             const PlanetRecord& body = app.planets[static_cast<std::size_t>(i)];
             if (body.stage != 0) continue;
-            addObjectRow(csv, "planet", i, planetLabel(app.planets, i), body, tail);
+            addObjectRow(csv, "planet", i, planetLabel(app.planets, i), body, tail,
+                         nameColumns("", i == 2 ? "Sun" : body.name));
         }
     }
     if (s.showMoon != 0 && app.moon.stage == 0) {
         const MoonRecord& moon = app.moon;
         char row[160];
-        std::snprintf(row, sizeof row, "moon,0,Moon,,%s,%s,%d,%d,%.4f,%.1f\n",
+        std::snprintf(row, sizeof row, "moon,0,Moon,,%s,%s,%d,%d,%.4f,%.1f,,Moon\n",
                       degrees(moon.altitude).c_str(), degrees(moon.azimuth).c_str(),
                       static_cast<int>(moon.screenX), static_cast<int>(moon.screenY),
                       moon.illuminated, moon.distanceKm);
@@ -174,9 +190,9 @@ std::string formatPositions(const AppState& app) {
         const ConstellationEntry& entry = app.constellations[static_cast<std::size_t>(i)];
         if (entry.labelCount <= 0) continue;
         char row[96];
-        std::snprintf(row, sizeof row, "label,%d,%s,,,,%d,%d%s\n", i, csvField(entry.code).c_str(),
+        std::snprintf(row, sizeof row, "label,%d,%s,,,,%d,%d%s", i, csvField(entry.code).c_str(),
                       static_cast<int>(entry.labelX), static_cast<int>(entry.labelY), tail);
-        csv += row;
+        ((csv += row) += nameColumns("", entry.name)) += '\n';
     }
     return csv;
 }

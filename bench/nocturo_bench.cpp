@@ -12,6 +12,8 @@
 #include <QImage>
 
 #include "catalog/planets.h"
+#include "catalog/resolver.h"
+#include "catalog/starnames.h"
 #include "catalog/starmotion.h"
 #include "catalog/stars.h"
 #include "kernel/calendar.h"
@@ -290,6 +292,36 @@ void BM_ParseTextForms(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseTextForms);
+
+NameResolver& benchResolver() {
+    static NameResolver r = [] {
+        std::vector<StarName> names;
+        std::string error;
+        if (!loadStarNames(dataFile("starnames.dat"), names, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+        return NameResolver(names, {"Mercury", "Venus", "Earth", "Mars", "Jupiter", "Saturn",
+                                    "Uranus", "Neptune", "Pluto"});
+    }();
+    return r;
+}
+
+// One name resolved, over a mix of the forms people type (arg 0), and a
+// misspelt name that falls through to "did you mean" (arg 1).
+void BM_ResolveName(benchmark::State& state) {
+    const NameResolver& r = benchResolver();
+    const char* const known[] = {"Betelgeuse", "alf Ori", "α¹ Cen", "HR 2061", "hd 39801",
+                                 "Mars", "Ursa Major", "58 Ori"};
+    const char* const unknown[] = {"Betelguese"};
+    const bool misspelt = state.range(0) == 1;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const char* q = misspelt ? unknown[0] : known[i++ % std::size(known)];
+        benchmark::DoNotOptimize(r.resolve(q));
+    }
+}
+BENCHMARK(BM_ResolveName)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

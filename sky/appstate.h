@@ -10,6 +10,7 @@
 #include "catalog/constellations.h"
 #include "catalog/planets.h"
 #include "catalog/starmotion.h"
+#include "catalog/starnames.h"
 #include "catalog/stars.h"
 #include "sky/moon.h"
 #include "sky/settings.h"
@@ -53,6 +54,7 @@ struct AppState {
     // Proper motions of the same records for the precise positions (empty:
     // the stars keep their catalogue places there).
     std::vector<StarMotion> starMotions;
+    std::vector<StarName> starNames;    // starnames.dat: one per record of starBlock
     PlanetTable planets{};
     MoonRecord moon;
     std::int16_t recomputeLevel = LevelPrecession;

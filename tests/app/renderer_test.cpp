@@ -54,6 +54,8 @@ struct Row {
     double azimuth = 0.0;
     int x = 0;
     int y = 0;
+    std::string designation;
+    std::string properName;
 };
 
 class RendererTest : public testing::RendererFixture {
@@ -64,8 +66,8 @@ protected:
         std::vector<Row> out;
         for (std::size_t i = 2; i < lines.size(); ++i) {
             const std::vector<std::string> f = splitCsv(lines[i]);
-            EXPECT_EQ(f.size(), 8u) << lines[i];
-            if (f.size() != 8) continue;
+            EXPECT_EQ(f.size(), 10u) << lines[i];
+            if (f.size() != 10) continue;
             Row r;
             r.kind = f[0];
             r.index = std::stoi(f[1]);
@@ -79,6 +81,8 @@ protected:
             }
             r.x = std::stoi(f[6]);
             r.y = std::stoi(f[7]);
+            r.designation = f[8];
+            r.properName = f[9];
             out.push_back(r);
         }
         return out;
@@ -192,7 +196,9 @@ TEST_F(RendererTest, WinterMidnightAtToronto) {
     // Midnight at zone -5 is 5:00 Greenwich time the same day.
     EXPECT_EQ(m[2].str(), "2460324.5");
     EXPECT_EQ(m[3].str(), "5:00:00");
-    EXPECT_EQ(lines[1], "kind,index,name,magnitude,altitude_deg,azimuth_deg,x,y");
+    // The names came last, after the columns older readers know.
+    EXPECT_EQ(lines[1], "kind,index,name,magnitude,altitude_deg,azimuth_deg,x,y,designation,"
+                        "proper_name");
 
     const std::vector<Row> all = rows(lines);
     int stars = 0;
@@ -240,7 +246,16 @@ TEST_F(RendererTest, WinterMidnightAtToronto) {
     EXPECT_NEAR(pole.altitude, 43.65, 1.0);
     EXPECT_TRUE(pole.azimuth < 2.0 || pole.azimuth > 358.0) << pole.azimuth;
     EXPECT_EQ(pole.name, "UMi");
+    EXPECT_EQ(pole.designation, "α UMi");
+    EXPECT_EQ(pole.properName, "Polaris");
     EXPECT_NEAR(pole.x, 0, 0.03 * scale);
+    // Every drawn star has a designation; labels and planets have a name only.
+    for (const Row& row : all) {
+        EXPECT_EQ(row.designation.empty(), row.kind != "star") << row.kind << row.index;
+        if (row.kind != "star") {
+            EXPECT_FALSE(row.properName.empty()) << row.kind << row.index;
+        }
+    }
 }
 
 TEST_F(RendererTest, ZenithPositionsOnlyAndTheSunByDay) {
@@ -290,7 +305,13 @@ TEST_F(RendererTest, TheMoonAddsItsRowAndColumnsOnly) {
     const std::vector<std::string> without = readLines(path("off.csv"));
     ASSERT_EQ(withMoon.size(), without.size() + 1);
     EXPECT_EQ(withMoon[0], without[0]);
-    EXPECT_EQ(withMoon[1], without[1] + ",illuminated,distance_km");
+    // The Moon's columns stand before the two name columns.
+    const auto withMoonColumns = [](const std::string& row, const std::string& columns) {
+        std::size_t cut = row.rfind(',');
+        cut = row.rfind(',', cut - 1);
+        return row.substr(0, cut) + columns + row.substr(cut);
+    };
+    EXPECT_EQ(withMoon[1], withMoonColumns(without[1], ",illuminated,distance_km"));
     std::size_t k = 2;
     std::vector<std::string> moonFields;
     for (std::size_t i = 2; i < withMoon.size(); ++i) {
@@ -299,11 +320,13 @@ TEST_F(RendererTest, TheMoonAddsItsRowAndColumnsOnly) {
             continue;
         }
         ASSERT_LT(k, without.size());
-        EXPECT_EQ(withMoon[i], without[k] + ",,");
+        EXPECT_EQ(withMoon[i], withMoonColumns(without[k], ",,"));
         ++k;
     }
     // A waxing Moon past first quarter, in the south-west in the evening.
-    ASSERT_EQ(moonFields.size(), 10u);
+    ASSERT_EQ(moonFields.size(), 12u);
+    EXPECT_TRUE(moonFields[10].empty());
+    EXPECT_EQ(moonFields[11], "Moon");
     EXPECT_EQ(moonFields[1], "0");
     EXPECT_EQ(moonFields[2], "Moon");
     EXPECT_TRUE(moonFields[3].empty());

@@ -67,7 +67,10 @@ Frames readFrames(const fs::path& csv) {
     EXPECT_EQ(lines[0].rfind("# scale=", 0), 0u) << lines[0];
     // The Moon, on unless --no-moon, adds its two columns at the end.
     const std::string header = "frame,gmt,kind,index,name,magnitude,altitude_deg,azimuth_deg,x,y";
-    EXPECT_TRUE(lines[1] == header || lines[1] == header + ",illuminated,distance_km") << lines[1];
+    const std::string names = ",designation,proper_name";
+    EXPECT_TRUE(lines[1] == header + names ||
+                lines[1] == header + ",illuminated,distance_km" + names)
+        << lines[1];
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const std::size_t a = lines[i].find(',');
         const std::size_t b = lines[i].find(',', a + 1);

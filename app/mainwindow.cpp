@@ -35,13 +35,6 @@ namespace nocturo {
 
 namespace {
 
-const QColor kGrey(128, 128, 128);
-
-// A window far narrower than the layout needs gives negative sizes: none.
-QRect toQRect(const ChildRect& r) {
-    return QRect(r.x, r.y, std::max<int>(r.width, 0), std::max<int>(r.height, 0));
-}
-
 QPixmap iconPixmap() {
     // The icon with its transparent corners, so that it sits on the dialog's
     // grey; the bitmap (black where the icon is clear) only when that is missing.
@@ -63,170 +56,13 @@ qint64 displayFrameInterval(const QWidget* widget) {
     return static_cast<qint64>(std::llround(1e9 / hz));
 }
 
-// ---- SkyView -------------------------------------------------------------
-
-SkyView::SkyView(MainWindow* owner, AppState& app) : QWidget(owner), owner_(owner), app_(app) {
-    // The widget keeps its last picture itself: nothing is cleared behind it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
-}
-
-void SkyView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    eraseRequested_ = true;
-    owner_->clientResized();
-}
-
-void SkyView::updateSky(const QRect& skyBox) {
-    // A sky wholly outside a small window still needs its paint: the picture
-    // counts as shown only then, and animation waits for that.
-    const QRect box = skyBox & rect();
-    if (wholePictureShown_ && !box.isEmpty()) {
-        update(box);
-    } else {
-        wholeRequested_ = true;
-        update();
-    }
-}
-
-void SkyView::paintEvent(QPaintEvent*) {
-    if (image_.size() != size()) {
-        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        eraseRequested_ = true;
-    }
-    if (eraseRequested_) {
-        image_.fill(kGrey);
-        eraseRequested_ = false;
-        wholePictureShown_ = false;
-    }
-    bool drew = false;
-    if (!app_.skyDirty) {
-        // A finished picture: draw it whole, from drawnSettings only. Without
-        // erasing: the frames and the sky cover all that a paint at the same
-        // layout drew before, and a new layout always asks for the erase.
-        gdi::DeviceContext dc(&image_);
-        dc.setFont(owner_->skyFont());
-        drew = paintSky(app_, dc, owner_->texts(), owner_->bitmaps(), nullptr, &cache_);
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, image_);
-    p.end();
-    // The first paint after update() covers all of the widget that it asked for
-    // (the child windows are left out of the region, which is why it is not
-    // compared with the widget's rectangle).
-    if (wholeRequested_) {
-        wholeRequested_ = false;
-        if (drew) wholePictureShown_ = true;
-    }
-    if (drew) {
-        owner_->applyShellTexts();
-        owner_->pictureShown();
-        owner_->reportPicture();
-    }
-}
-
-void SkyView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) QApplication::beep();
-    QWidget::mousePressEvent(event);
-}
-
-// ---- TextPanel -----------------------------------------------------------
-
-TextPanel::TextPanel(QWidget* parent, const QFont& font) : QWidget(parent), font_(font) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TextPanel::setPanelText(const std::string& text) {
-    if (text == text_) return;
-    text_ = text;
-    update();
-}
-
-void TextPanel::paintEvent(QPaintEvent*) {
-    QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(kGrey);
-    {
-        gdi::DeviceContext dc(&image);
-        dc.setFont(font_);
-        paintTextPanel(dc, ChildRect{0, 0, static_cast<std::int16_t>(width()),
-                                     static_cast<std::int16_t>(height())},
-                       text_);
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, image);
-}
-
-// ---- HeadingStrip --------------------------------------------------------
-
-HeadingStrip::HeadingStrip(QWidget* parent, AppState& app, const QFont& font)
-    : QWidget(parent), app_(app), font_(font) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void HeadingStrip::paintEvent(QPaintEvent*) {
-    if (image_.size() != size()) {
-        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        eraseRequested_ = true;
-    }
-    if (eraseRequested_ || !app_.headingDirty) {
-        image_.fill(kGrey);
-        eraseRequested_ = false;
-    }
-    if (!app_.headingDirty) {
-        gdi::DeviceContext dc(&image_);
-        dc.setFont(font_);
-        paintHeadingStrip(app_, dc);
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, image_);
-}
-
-// ---- EarthIndicator ------------------------------------------------------
-
-EarthIndicator::EarthIndicator(QWidget* parent, AppState& app, const SkyBitmaps& bitmaps,
-                               std::int16_t& frameCounter)
-    : QWidget(parent), app_(app), bitmaps_(bitmaps), frameCounter_(frameCounter) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void EarthIndicator::paintEvent(QPaintEvent*) {
-    if (image_.size() != size()) {
-        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        advance_ = true;
-    }
-    // The globe turns once per slice of work. Repaints that only re-expose it
-    // (the sky behind it being redrawn, a dialog moved away) show the same globe.
-    if (advance_) {
-        advance_ = false;
-        image_.fill(kGrey);
-        gdi::DeviceContext dc(&image_);
-        // Paints come later than the slices that asked for them; show what the
-        // driver named when it asked, as the renderer does.
-        const std::int16_t now = app_.earthFrameTarget;
-        app_.earthFrameTarget = target_;
-        paintEarthIndicator(app_, dc, frameCounter_, bitmaps_);
-        app_.earthFrameTarget = now;
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, image_);
-}
-
 // ---- MainWindow ----------------------------------------------------------
 
 MainWindow::MainWindow(AppState& app, const SkyBitmaps& bitmaps, const QFont& font)
     : app_(app), bitmaps_(bitmaps), font_(font) {
     setWindowTitle(QStringLiteral("Nocturo!"));
-    sky_ = new SkyView(this, app_);
+    sky_ = new ClientView(this, app_, earthFrameCounter_);
     setCentralWidget(sky_);
-    // Child windows in the classic order: date and time, place, heading, Earth.
-    timeText_ = new TextPanel(sky_, font_);
-    placeText_ = new TextPanel(sky_, font_);
-    heading_ = new HeadingStrip(sky_, app_, font_);
-    earth_ = new EarthIndicator(sky_, app_, bitmaps_, earthFrameCounter_);
-    for (QWidget* w : {static_cast<QWidget*>(timeText_), static_cast<QWidget*>(placeText_),
-                       static_cast<QWidget*>(heading_), static_cast<QWidget*>(earth_)}) {
-        w->setGeometry(0, 0, 0, 0);
-    }
     buildMenu();
 
     idleTimer_.setInterval(0);
@@ -501,8 +337,7 @@ void MainWindow::reportPicture() {
 void MainWindow::applyShellTexts() {
     const QString title = QString::fromStdString(texts_.windowTitle);
     if (!title.isEmpty() && windowTitle() != title) setWindowTitle(title);
-    placeText_->setPanelText(texts_.placeText);
-    timeText_->setPanelText(texts_.timeText);
+    sky_->showPanelTexts(texts_.placeText, texts_.timeText);
 }
 
 void MainWindow::runSlice() {
@@ -544,7 +379,8 @@ void MainWindow::runSlice() {
         busy_.workEnded();
         workIsAnimation_ = false;
     }
-    if (r.layoutApplied) applyLayout();
+    // A new layout always comes with the erase, which paints every part at
+    // its new place.
     if (r.invalidateMainErase) {
         sky_->requestErase();
         sky_->update();
@@ -559,23 +395,13 @@ void MainWindow::runSlice() {
                             : QRect(app_.skyCentreX - radius, app_.skyCentreY - radius,
                                     2 * radius, height));
     }
-    if (r.invalidateHeading) {
-        heading_->requestErase();
-        heading_->update();
-    }
-    if (r.invalidateEarth) earth_->invalidateFrame(app_.earthFrameTarget);
+    if (r.invalidateHeading) sky_->invalidateHeading();
+    if (r.invalidateEarth) sky_->invalidateEarth(app_.earthFrameTarget);
     if (driverIdle(app_) && app_.currentSettings.animationMode == kAnimateStopped) {
         idleTimer_.stop();
     } else if (!idleTimer_.isActive()) {
         idleTimer_.start();
     }
-}
-
-void MainWindow::applyLayout() {
-    placeText_->setGeometry(toQRect(app_.placeTextRect));
-    timeText_->setGeometry(toQRect(app_.timeTextRect));
-    earth_->setGeometry(toQRect(app_.earthRect));
-    heading_->setGeometry(toQRect(app_.headingRect));  // toQRect keeps sizes >= 0
 }
 
 void MainWindow::clientResized() {

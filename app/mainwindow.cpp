@@ -92,7 +92,7 @@ void MainWindow::releaseAnimation() {
 
 void MainWindow::finishPicture() {
     for (long i = 0; i < 1000000 && !driverIdle(app_); ++i) {
-        if (!started_ || modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) return;
+        if (!started_ || modalDepth_ > 0 || windowHidden(app_)) return;
         runSlice();
     }
 }
@@ -127,7 +127,7 @@ void MainWindow::buildMenu() {
     }
     // This desktop has no window-manager hook for the system menu: the About
     // command goes where desktop users look for it, under Help.
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(tr("&Help"));
     holdWhileOpen(help);
     QAction* about = help->addAction(QString::fromUtf8(kAboutMenuText));
     connect(about, &QAction::triggered, this, [this] {
@@ -139,16 +139,17 @@ void MainWindow::buildMenu() {
 
 // Saving and printing: the first popup of the bar, outside the numbered commands.
 void MainWindow::buildFileMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     holdWhileOpen(file);
-    QAction* save = file->addAction(QStringLiteral("&Save Picture As...\tCtrl+S"));
-    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    QAction* save = file->addAction(tr("&Save Picture As..."));
+    save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, [this] { askSavePicture(); });
-    QAction* print = file->addAction(QStringLiteral("&Print...\tCtrl+P"));
-    print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    QAction* print = file->addAction(tr("&Print..."));
+    print->setShortcut(QKeySequence::Print);
     connect(print, &QAction::triggered, this, [this] { askPrint(); });
     file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    QAction* exit = file->addAction(tr("E&xit"));
+    exit->setShortcut(QKeySequence::Quit);
     connect(exit, &QAction::triggered, this, [this] { close(); });
 }
 
@@ -198,11 +199,11 @@ QString typedEnding(const QString& name) {
 void MainWindow::askSavePicture() {
     holdAnimation();
     finishPicture();
-    const QString png = QStringLiteral("PNG picture (*.png)");
-    const QString svg = QStringLiteral("SVG drawing (*.svg)");
-    const QString pdf = QStringLiteral("PDF document (*.pdf)");
-    const QString svgPrint = QStringLiteral("SVG drawing, print colours (*.svg)");
-    const QString pdfPrint = QStringLiteral("PDF document, print colours (*.pdf)");
+    const QString png = tr("PNG picture (*.png)");
+    const QString svg = tr("SVG drawing (*.svg)");
+    const QString pdf = tr("PDF document (*.pdf)");
+    const QString svgPrint = tr("SVG drawing, print colours (*.svg)");
+    const QString pdfPrint = tr("PDF document, print colours (*.pdf)");
     const auto suffixOf = [&](const QString& filter) {
         return filter == png ? QStringLiteral("png")
                : (filter == svg || filter == svgPrint) ? QStringLiteral("svg")
@@ -211,7 +212,7 @@ void MainWindow::askSavePicture() {
     if (saveFolder_.isEmpty()) saveFolder_ = QDir::currentPath();
     // Qt's own dialog: it adds the filter's ending to a bare name before it
     // asks about replacing a file, so the question is about the real name.
-    QFileDialog dialog(this, QStringLiteral("Save Picture As"), saveFolder_);
+    QFileDialog dialog(this, tr("Save Picture As"), saveFolder_);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -234,8 +235,8 @@ void MainWindow::askSavePicture() {
         // and the question the dialog asked was not about this name.
         name += QLatin1Char('.') + suffixOf(filter);
         if (QFileInfo::exists(name) &&
-            QMessageBox::question(this, QStringLiteral("Save Picture As"),
-                                  QStringLiteral("%1 already exists.\nDo you want to replace it?")
+            QMessageBox::question(this, tr("Save Picture As"),
+                                  tr("%1 already exists.\nDo you want to replace it?")
                                       .arg(QFileInfo(name).fileName())) != QMessageBox::Yes) {
             releaseAnimation();
             return;
@@ -243,8 +244,8 @@ void MainWindow::askSavePicture() {
     }
     std::string error;
     if (!savePicture(name.toStdString(), filter == svgPrint || filter == pdfPrint, error)) {
-        QMessageBox::warning(this, QStringLiteral("Save Picture"),
-                             QStringLiteral("The picture was not saved as %1.\n%2")
+        QMessageBox::warning(this, tr("Save Picture"),
+                             tr("The picture was not saved as %1.\n%2")
                                  .arg(name, QString::fromStdString(error)));
     }
     releaseAnimation();
@@ -258,8 +259,8 @@ void MainWindow::askPrint() {
     printer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted && !printPicture(printer)) {
-        QMessageBox::warning(this, QStringLiteral("Print"),
-                             QStringLiteral("The picture could not be printed."));
+        QMessageBox::warning(this, tr("Print"),
+                             tr("The picture could not be printed."));
     }
     releaseAnimation();
 }
@@ -302,7 +303,7 @@ void MainWindow::runStartupDialogs(bool placeGiven, bool instantGiven) {
 }
 
 void MainWindow::wake() {
-    if (!started_ || modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) return;
+    if (!started_ || modalDepth_ > 0 || windowHidden(app_)) return;
     if (!idleTimer_.isActive()) idleTimer_.start();
 }
 
@@ -341,7 +342,7 @@ void MainWindow::applyShellTexts() {
 }
 
 void MainWindow::runSlice() {
-    if (!started_ || modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) {
+    if (!started_ || modalDepth_ > 0 || windowHidden(app_)) {
         idleTimer_.stop();
         return;
     }
@@ -406,7 +407,7 @@ void MainWindow::runSlice() {
 
 void MainWindow::clientResized() {
     const QSize s = sky_->size();
-    app_.sizeType = 0;
+    app_.sizeType = kSizeRestored;
     app_.currentSettings.clientWidth = static_cast<std::int16_t>(std::min(s.width(), 32767));
     app_.currentSettings.clientHeight = static_cast<std::int16_t>(std::min(s.height(), 32767));
     sky_->requestErase();
@@ -422,12 +423,12 @@ void MainWindow::changeEvent(QEvent* event) {
     if (isMinimized()) {
         // Nothing is computed while minimised; the drawn width is cleared so
         // that the restore redoes layout, projection and picture.
-        app_.sizeType = 1;
+        app_.sizeType = kSizeMinimised;
         app_.drawnSettings.clientWidth = 0;
         idleTimer_.stop();
         frameTimer_.stop();
         busy_.workEnded();
-    } else if (app_.sizeType == 1 || app_.sizeType == 4) {
+    } else if (windowHidden(app_)) {
         clientResized();
     }
 }

@@ -9,7 +9,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core time
   qt6-svg-dev libgif-dev liberfa-dev poppler-utils
-  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db bash-completion tzdata)
+  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db bash-completion tzdata
+  debhelper devscripts)
 
 install_missing() {
   local missing=()
@@ -48,8 +49,10 @@ case "${1:-}" in
     install_missing
     build build -DCMAKE_BUILD_TYPE=Release
     (cd build && ctest --output-on-failure -j "$JOBS")
-    # The Debian package of that build: lintian, desktop and AppStream checks,
-    # and the program run from the unpacked package.
+    # The Debian package, built twice in two folders (only the program, no
+    # tests): the same bytes both times, lintian, hardening-check, desktop and
+    # AppStream checks, and the program run from the unpacked package paints
+    # what that build's program paints.
     bash packaging/check-deb build
     # The pure layers again, under AddressSanitizer and UBSan.
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DNOCTURO_SANITIZE=ON -DNOCTURO_GUI=OFF -DNOCTURO_BENCH=OFF

@@ -442,6 +442,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--no-stars", &CommandLine::noStars},
         {"--no-planets", &CommandLine::noPlanets},
         {"--no-moon", &CommandLine::noMoon},
+        {"--precise", &CommandLine::precise},
         {"--planet-names", &CommandLine::planetNames},
     };
 
@@ -581,6 +582,10 @@ bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSett
     s.showRightAscensionLines = line.rightAscensionLines ? 1 : 0;
     s.showEcliptic = line.ecliptic ? 1 : 0;
     s.showCelestialLongitudeLines = line.celestialLongitudeLines ? 1 : 0;
+    if (line.precise) {
+        s.precisePositions = 1;
+        deriveFromGmtInstant(s);  // the apparent sidereal time
+    }
 
     out = s;
     return true;
@@ -624,6 +629,9 @@ std::string commandLineUsage() {
            "  --no-moon                do not draw the Moon (and leave its columns out of\n"
            "                           --positions)\n"
            "  --planet-names           write the names of the Sun and the planets\n"
+           "  --precise                precise positions (ERFA): stars with proper motion,\n"
+           "                           nutation and aberration, apparent sidereal time,\n"
+           "                           the Sun and planets from ERFA's theories\n"
            "  --constellations names|codes\n"
            "                           write the constellations' names or codes\n"
            "  --lines LIST             comma list of altitude, azimuth, declination,\n"

@@ -67,6 +67,7 @@ struct CommandLine {
     bool noStars = false;
     bool noPlanets = false;
     bool noMoon = false;
+    bool precise = false;  // --precise: positions from ERFA
     bool planetNames = false;
     ConstellationLabels constellations = ConstellationLabels::None;
     bool altitudeLines = false;

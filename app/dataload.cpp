@@ -33,6 +33,14 @@ bool loadDataFiles(AppState& app, std::string& error, const DataFilePrompt& prom
         error = r.message;
         return false;
     }
+    // The precise positions' proper motions are optional: without the file
+    // the stars keep their catalogue places there.
+    if (const std::string motions = findDataFile("starmotion.dat", nullptr); !motions.empty()) {
+        if (LoadResult r = loadStarMotions(motions, app.starMotions); !r) {
+            error = r.message;
+            return false;
+        }
+    }
     if (!locate("planets.dat", path, error, prompt)) return false;
     if (LoadResult r = loadPlanetCatalogue(path, app.planets); !r) {
         error = r.message;

@@ -32,7 +32,7 @@ constexpr int kSwitchCommands[] = {
     kCmdStars,          kCmdPlanets,        kCmdPlanetNames,          kCmdConstellationNames,
     kCmdConstellationCodes, kCmdAltitudeLines, kCmdAzimuthLines,     kCmdDeclinationLines,
     kCmdRightAscensionLines, kCmdEcliptic,   kCmdCelestialLongitudeLines,
-    kCmdMoon,
+    kCmdMoon,           kCmdPrecisePositions,
 };
 
 constexpr DialogCommand kDialogCommands[] = {
@@ -67,6 +67,8 @@ std::vector<MenuBarItem> mainMenu(const ViewSettings& s) {
     view.entries.push_back(entry(kCmdViewAt, "&At Date/Time..."));
     view.entries.push_back(entry(kCmdViewTowards, "&Towards Direction..."));
     view.entries.push_back(entry(kCmdBrightness, "&Upto Brightness..."));
+    view.entries.push_back(separator());
+    view.entries.push_back(switchEntry(kCmdPrecisePositions, "&Precise Positions", s));
     bar.push_back(view);
 
     MenuBarItem options;
@@ -100,6 +102,7 @@ std::int16_t* switchFlag(ViewSettings& s, int command) {
         case kCmdStars: return &s.showStars;
         case kCmdPlanets: return &s.showPlanets;
         case kCmdMoon: return &s.showMoon;
+        case kCmdPrecisePositions: return &s.precisePositions;
         case kCmdPlanetNames: return &s.showPlanetNames;
         case kCmdConstellationNames: return &s.showConstellationNames;
         case kCmdConstellationCodes: return &s.showConstellationCodes;
@@ -141,6 +144,8 @@ std::int16_t handleMenuCommand(AppState& app, int command, MenuShell& shell) {
     }
     if (std::int16_t* flag = switchFlag(current, command)) {
         flipSwitch(*flag, command, shell);
+        // The sidereal times belong to the position model.
+        if (command == kCmdPrecisePositions) deriveFromGmtInstant(current);
         return 0;
     }
     if (command == kCmdAbout) return -1;  // a system command, not a menu one

@@ -20,6 +20,7 @@ inline constexpr int kCmdViewFrom = 32;
 inline constexpr int kCmdViewAt = 34;
 inline constexpr int kCmdViewTowards = 36;
 inline constexpr int kCmdBrightness = 38;
+inline constexpr int kCmdPrecisePositions = 40;
 inline constexpr int kCmdPlanetNames = 71;
 inline constexpr int kCmdConstellationNames = 72;
 inline constexpr int kCmdConstellationCodes = 73;

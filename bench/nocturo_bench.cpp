@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include "catalog/planets.h"
+#include "catalog/starmotion.h"
 #include "catalog/stars.h"
 #include "kernel/calendar.h"
 #include "kernel/textforms.h"
@@ -41,7 +42,8 @@ QFont benchFont() {
 std::unique_ptr<AppState> makeApp(bool everyLayer) {
     auto app = std::make_unique<AppState>();
     if (!loadStarCatalogue(dataFile("stars2.dat"), app->starBlock).ok ||
-        !loadPlanetCatalogue(dataFile("planets.dat"), app->planets).ok) {
+        !loadPlanetCatalogue(dataFile("planets.dat"), app->planets).ok ||
+        !loadStarMotions(dataFile("starmotion.dat"), app->starMotions).ok) {
         std::fprintf(stderr, "nocturo_bench: cannot read the data files in %s\n",
                      NOCTURO_BENCH_DATADIR);
         std::exit(2);
@@ -99,6 +101,26 @@ void BM_FullRecompute(benchmark::State& state) {
         static_cast<double>(app->counters.starSteps[LevelPrecession]) / state.iterations());
 }
 BENCHMARK(BM_FullRecompute)->Unit(benchmark::kMicrosecond);
+
+// The same with precise positions: every star's place of date from ERFA
+// (proper motion, aberration, precession-nutation), the bodies from ERFA's
+// theories with light time.
+void BM_FullRecomputePrecise(benchmark::State& state) {
+    auto app = makeApp(true);
+    app->currentSettings.precisePositions = 1;
+    deriveFromLocalInstant(app->currentSettings);
+    runUntilIdle(*app);
+    const double day0 = app->currentSettings.localInstant.dayNumber;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        app->currentSettings.localInstant.dayNumber = flip ? day0 + 365.0 : day0;
+        deriveFromLocalInstant(app->currentSettings);
+        runUntilIdle(*app);
+    }
+    state.counters["stars"] = app->visibleStarCount;
+}
+BENCHMARK(BM_FullRecomputePrecise)->Unit(benchmark::kMicrosecond);
 
 // The Moon's own step: place, phase, topocentric shift, altitude and azimuth
 // (level 4) and the projection with the lit limb (level 3), an hour apart.

@@ -35,6 +35,7 @@ void addFolder(std::vector<std::string>& folders, const fs::path& folder) {
     }
 }
 
+#if defined(NOCTURO_SOURCE_DATADIR) && defined(NOCTURO_BUILD_DIR)
 // Whether folder is root or lies below it, comparing the real paths.
 bool isInside(const fs::path& folder, const fs::path& root) {
     std::error_code ec;
@@ -49,6 +50,7 @@ bool isInside(const fs::path& folder, const fs::path& root) {
     }
     return true;
 }
+#endif
 
 }  // namespace
 

@@ -162,6 +162,13 @@ void options(FuzzedDataProvider& in, ViewSettings& s) {
     s.showCelestialLongitudeLines = flag(in);
     s.animationMode = in.ConsumeIntegralInRange<std::int16_t>(801, 804);
     s.showMoon = in.ConsumeBool() ? 0 : 1;  // on when the input has run out
+    // Precise positions now and then; the sidereal times follow the model.
+    if (in.ConsumeIntegralInRange<int>(0, 3) == 3) {
+        s.precisePositions = 1;
+        deriveFromGmtInstant(s);
+    } else {
+        s.precisePositions = 0;
+    }
 }
 
 void compute(AppState& app, const char* when) {

@@ -9,6 +9,7 @@
 #include "catalog/cities.h"
 #include "catalog/constellations.h"
 #include "catalog/planets.h"
+#include "catalog/starmotion.h"
 #include "catalog/stars.h"
 #include "sky/moon.h"
 #include "sky/settings.h"
@@ -54,6 +55,9 @@ struct AppState {
     ViewSettings drawnSettings;
     ViewSettings currentSettings;
     std::vector<StarRecord> starBlock;  // the whole star catalogue, kStarCount records
+    // Proper motions of the same records for the precise positions (empty:
+    // the stars keep their catalogue places there).
+    std::vector<StarMotion> starMotions;
     PlanetTable planets{};
     MoonRecord moon;
     std::int16_t recomputeLevel = LevelPrecession;

@@ -4,6 +4,7 @@
 #include "sky/layout.h"
 #include "sky/moon.h"
 #include "sky/planetpositions.h"
+#include "sky/precise.h"
 #include "sky/stages.h"
 
 namespace nocturo {
@@ -36,7 +37,11 @@ void compareSettings(AppState& app, SliceReport& report) {
     const ViewSettings& cur = app.currentSettings;
     ViewSettings& drawn = app.drawnSettings;
 
-    if (toDate(cur.gmtInstant).year != toDate(drawn.gmtInstant).year) {
+    // Precise places of date change with the instant itself (aberration,
+    // nutation), not with the year alone; a change of model redoes everything.
+    if (toDate(cur.gmtInstant).year != toDate(drawn.gmtInstant).year ||
+        cur.precisePositions != drawn.precisePositions ||
+        (precisePositions(cur) && !sameInstant(cur.gmtInstant, drawn.gmtInstant))) {
         resetCursors(app, LevelProjection, LevelPrecession);
         app.recomputeLevel = LevelPrecession;
         app.skyDirty = 1;
@@ -158,6 +163,9 @@ SliceReport runSlice(AppState& app, bool animate) {
         }
         if (app.recomputeLevel == level) {
             computePlanetPositions(app.planets, drawn, level, scale);
+            if (level == LevelHorizontal && precisePositions(drawn)) {
+                placeBodiesPrecisely(app.planets, drawn, scale);
+            }
             computeMoonPosition(app.moon, app.planets[kSunRecord], drawn, level, scale);
             app.counters.planetSlices[level] += 1;
             report.invalidateEarth = true;

@@ -7,6 +7,7 @@
 
 #include "kernel/transforms.h"
 #include "sky/appstate.h"
+#include "sky/precise.h"
 #include "sky/stages.h"
 
 namespace nocturo {
@@ -17,6 +18,11 @@ constexpr double kJ2000 = 2451545.0;
 constexpr double kDaysPerJulianYear = 365.25;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kKmPerAu = 149597870.7;
+constexpr double kMetresPerAu = 149597870700.0;
+constexpr int kWgs84 = 1;  // ERFA's number for the WGS 84 ellipsoid
+// Within this many years of 2000 the IAU 2006 precession holds; beyond, the
+// long-term model.
+constexpr double kModernSpanYears = 200.0;
 constexpr double kEarthRadiusKm = 6378.137;      // equatorial
 constexpr double kPolarOverEquatorial = 0.9966471893352525;  // 1 - f, WGS 84
 // The Sun's elements as the planets use them (one tropical year per turn).
@@ -185,6 +191,76 @@ MoonGeocentric geocentricMoon(const DateTime& gmt) {
     return g;
 }
 
+EarthOrientation earthOrientation(const DateTime& gmt, bool withNutation) {
+    // The settings, the stars, the bodies and the Moon all ask for the same
+    // instant in one recompute: the nutation series is worked out once.
+    static DateTime lastInstant;
+    static bool lastNutation = false;
+    static bool cached = false;
+    static EarthOrientation last;
+    if (cached && lastNutation == withNutation && lastInstant.dayNumber == gmt.dayNumber &&
+        lastInstant.timeOfDay.arcSeconds == gmt.timeOfDay.arcSeconds) {
+        return last;
+    }
+    EarthOrientation e;
+    e.ut1 = finiteOr(gmt.dayNumber, kJ2000);
+    e.ut2 = gmt.timeOfDay.arcSeconds / static_cast<double>(kFullTurn);
+    e.tt1 = e.ut1;
+    e.tt2 = e.ut2 + deltaTSeconds(decimalYear(e.ut1 + e.ut2)) / kSecondsPerDay;
+    const double epoch = eraEpj(e.tt1, e.tt2);
+    if (!withNutation) {
+        eraLtpb(epoch, e.npb);
+    } else if (std::fabs(epoch - 2000.0) <= kModernSpanYears) {
+        eraPnm06a(e.tt1, e.tt2, e.npb);
+    } else {
+        double precession[3][3];
+        double nutation[3][3];
+        eraLtpb(epoch, precession);
+        eraNum06a(e.tt1, e.tt2, nutation);
+        eraRxr(nutation, precession, e.npb);
+    }
+    e.apparentSidereal = eraGst06(e.ut1, e.ut2, e.tt1, e.tt2, e.npb);
+    lastInstant = gmt;
+    lastNutation = withNutation;
+    last = e;
+    cached = true;
+    return e;
+}
+
+void observerInGcrs(const EarthOrientation& e, double latitude, double longitude, double out[3]) {
+    // The observer on the ellipsoid, turned with the Earth into the true
+    // equator of date, then back to the GCRS (polar motion neglected).
+    double itrs[3] = {0.0, 0.0, 0.0};
+    eraGd2gc(kWgs84, longitude, latitude, 0.0, itrs);
+    const double c = std::cos(e.apparentSidereal);
+    const double sn = std::sin(e.apparentSidereal);
+    double ofDate[3] = {(itrs[0] * c - itrs[1] * sn) / kMetresPerAu,
+                              (itrs[0] * sn + itrs[1] * c) / kMetresPerAu, itrs[2] / kMetresPerAu};
+    double npb[3][3];  // ERFA takes no const matrix
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) npb[i][j] = e.npb[i][j];
+    }
+    eraTrxp(npb, ofDate, out);
+}
+
+MoonDirection topocentricMoonJ2000(const EarthOrientation& e, double latitude, double longitude) {
+    double pv[2][3];
+    eraMoon98(e.tt1, e.tt2, pv);
+    double observer[3];
+    observerInGcrs(e, latitude, longitude, observer);
+
+    double v[3];
+    eraPmp(pv[0], observer, v);
+    double ra = 0.0;
+    double dec = 0.0;
+    eraC2s(v, &ra, &dec);
+    MoonDirection d;
+    d.rightAscension = wrapTurn(ra);
+    d.declination = dec;
+    d.distanceKm = eraPm(v) * kKmPerAu;
+    return d;
+}
+
 Topocentric topocentricPlace(double ra, double dec, double distanceKm, double latitude,
                              double localSiderealTime) {
     // The observer's distance from the Earth's axis and from the equator's plane,
@@ -261,16 +337,54 @@ void computeMoonPosition(MoonRecord& moon, const PlanetRecord& earth, const View
     moon.brightLimbAngle = phase.brightLimbAngle;
     moon.distanceKm = geo.distanceKm;
 
-    const Topocentric topo =
-        topocentricPlace(geo.rightAscension, geo.declination, geo.distanceKm,
-                         signedRadians(s.location.first), s.localSiderealTime.radians());
-    AnglePair place;
-    place.first.setRadians(topo.declination);
-    place.second.setRadians(topo.rightAscension);
-    place.foldOverPole();
-    moon.decOfDate = static_cast<float>(signedRadians(place.first));
-    moon.raOfDate = static_cast<float>(place.second.radians());
-    moon.stage = 5;
+    // The observer's shift is taken in the real sky, then the Moon goes the
+    // stars' way from J2000: it is drawn where a star at its place would be,
+    // so it keeps its place among the drawn stars whatever their model.
+    const EarthOrientation orientation = earthOrientation(s.gmtInstant, precisePositions(s));
+    const MoonDirection topo = topocentricMoonJ2000(orientation, signedRadians(s.location.first),
+                                                    signedRadians(s.location.second));
+    if (precisePositions(s)) {
+        // Precise positions: straight to the true equator of date.
+        double direction[3];
+        eraS2c(topo.rightAscension, topo.declination, direction);
+        double ofDate[3];
+        for (int i = 0; i < 3; ++i) {
+            ofDate[i] = orientation.npb[i][0] * direction[0] + orientation.npb[i][1] * direction[1] +
+                        orientation.npb[i][2] * direction[2];
+        }
+        storePlaceOfDate(moon, ofDate);
+    } else {
+        moon.rightAscension = static_cast<float>(topo.rightAscension);
+        moon.declination = static_cast<float>(topo.declination);
+        precessStar(moon, s);
+    }
+
+    // The lit limb turns towards the Sun as the Moon's frame has it: the
+    // Sun's place back to J2000, then the same way as the Moon.
+    double sunOfDate[3];
+    eraS2c(moon.sunRightAscension, moon.sunDeclination, sunOfDate);
+    double meanFrame[3][3];
+    eraLtpb(eraEpj(orientation.tt1, orientation.tt2), meanFrame);
+    double sunJ2000[3];
+    eraTrxp(meanFrame, sunOfDate, sunJ2000);
+    StarRecord sunInFrame;
+    if (precisePositions(s)) {
+        double ofDate[3];
+        for (int i = 0; i < 3; ++i) {
+            ofDate[i] = orientation.npb[i][0] * sunJ2000[0] + orientation.npb[i][1] * sunJ2000[1] +
+                        orientation.npb[i][2] * sunJ2000[2];
+        }
+        storePlaceOfDate(sunInFrame, ofDate);
+    } else {
+        double ra = 0.0;
+        double dec = 0.0;
+        eraC2s(sunJ2000, &ra, &dec);
+        sunInFrame.rightAscension = static_cast<float>(wrapTurn(ra));
+        sunInFrame.declination = static_cast<float>(dec);
+        precessStar(sunInFrame, s);
+    }
+    moon.sunRightAscension = sunInFrame.raOfDate;
+    moon.sunDeclination = sunInFrame.decOfDate;
     advanceStar(moon, s, LevelLatitude, scale);
     advanceStar(moon, s, LevelHorizontal, scale);
 }

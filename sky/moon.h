@@ -16,7 +16,9 @@ struct MoonRecord : StarRecord {
     double illuminated = 0.0;      // lit fraction of the disc, 0..1
     double brightLimbAngle = 0.0;  // position angle of the bright limb: radians from north through east
     double distanceKm = 0.0;       // from the centre of the Earth
-    double sunRightAscension = 0.0;  // the Sun the phase was taken from, mean equinox of date
+    // The Sun the phase was taken from, in the frame the Moon is drawn in
+    // (the stars' place of date), for the lit limb's direction.
+    double sunRightAscension = 0.0;
     double sunDeclination = 0.0;
     // Unit vector on the screen (x right, y down) from the disc's centre towards
     // the Sun as it stands in the projection; set when the Moon is in view.
@@ -44,6 +46,37 @@ struct MoonGeocentric {
 // The Moon's place seen from the centre of the Earth at a Greenwich instant.
 // Total: an instant that is not finite is taken as J2000.
 MoonGeocentric geocentricMoon(const DateTime& gmt);
+
+// The Earth's orientation at a Greenwich instant (universal time taken as the
+// clock's, terrestrial time from it with Delta T): the matrix from the GCRS
+// (J2000) to the true equator and equinox of date, and the apparent sidereal
+// time at Greenwich. Within two centuries of 2000 the IAU 2006/2000A
+// precession-nutation; further out ERFA's long-term precession with the
+// 2000A nutation on top, which stays sound for thousands of years.
+struct EarthOrientation {
+    double ut1 = 0.0, ut2 = 0.0;  // two-part Julian date, UT1 (= UTC)
+    double tt1 = 0.0, tt2 = 0.0;  // two-part Julian date, TT
+    double npb[3][3] = {};        // GCRS -> true of date
+    double apparentSidereal = 0.0;  // radians [0, 2 pi)
+};
+// Without nutation (mean orientation, long-term precession at every epoch) it
+// costs a tenth as much and is good to a few tens of arc-seconds: enough for
+// the observer's shift of the Moon, whose direction it only turns.
+EarthOrientation earthOrientation(const DateTime& gmt, bool withNutation = true);
+
+// The Moon's direction (radians, GCRS: the J2000 equator and equinox) seen
+// from a place on the WGS 84 ellipsoid at sea level (geodetic latitude, east
+// longitude in radians) at the orientation's instant.
+struct MoonDirection {
+    double rightAscension = 0.0;  // [0, 2 pi)
+    double declination = 0.0;
+    double distanceKm = 0.0;      // from the observer
+};
+// The observer's place on the WGS 84 ellipsoid at sea level as a vector from
+// the Earth's centre, AU, GCRS axes.
+void observerInGcrs(const EarthOrientation& e, double latitude, double longitude, double out[3]);
+
+MoonDirection topocentricMoonJ2000(const EarthOrientation& e, double latitude, double longitude);
 
 // Right ascension and declination (radians) seen from a place on the Earth's
 // ellipsoid at the given geodetic latitude and local sidereal time.

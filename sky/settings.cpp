@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sky/precise.h"
+
 namespace nocturo {
 
 namespace {
@@ -10,9 +12,10 @@ bool sameInstant(const DateTime& a, const DateTime& b) {
     return a.dayNumber == b.dayNumber && a.timeOfDay == b.timeOfDay;
 }
 
-// Both sidereal times follow the Greenwich instant and the longitude.
+// Both sidereal times follow the Greenwich instant, the longitude and the
+// position model.
 void deriveSiderealTimes(ViewSettings& s) {
-    s.greenwichSiderealTime = siderealTime(s.gmtInstant);
+    s.greenwichSiderealTime = modelSiderealTime(s);
     s.localSiderealTime = s.greenwichSiderealTime + s.location.second;
 }
 
@@ -39,7 +42,7 @@ bool sameSettings(const ViewSettings& a, const ViewSettings& b) {
            a.showRightAscensionLines == b.showRightAscensionLines &&
            a.showDeclinationLines == b.showDeclinationLines && a.showEcliptic == b.showEcliptic &&
            a.showCelestialLongitudeLines == b.showCelestialLongitudeLines &&
-           a.animationMode == b.animationMode;
+           a.animationMode == b.animationMode && a.precisePositions == b.precisePositions;
 }
 
 void deriveFromLocalInstant(ViewSettings& s) {

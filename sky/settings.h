@@ -51,6 +51,9 @@ struct ViewSettings {
     // new place then keeps the true instant and takes summer time as the
     // computer keeps it (clockDaylightSavingFor). Draws nothing.
     std::int16_t instantFromClock = 0;
+    // Precise positions (ERFA) in place of the classic model; the sidereal
+    // times above follow the model.
+    std::int16_t precisePositions = 0;
 };
 
 // Field-by-field equality (Angles by arc-seconds, doubles exactly) of every

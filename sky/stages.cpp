@@ -5,6 +5,7 @@
 
 #include "kernel/projection.h"
 #include "kernel/transforms.h"
+#include "sky/precise.h"
 
 namespace nocturo {
 
@@ -127,6 +128,9 @@ void processStarChunk(AppState& app, const ViewSettings& s, int level, std::int1
     int i = app.stageCursor[level];
     if (i < 0) i = 0;
     const double years = level == LevelPrecession ? precessionYears(s) : 0.0;
+    const bool precise = level == LevelPrecession && precisePositions(s);
+    PreciseFrame frame;
+    if (precise && i < count) frame = preciseFrame(s.gmtInstant);
     while (i < count) {
         // A count beyond the catalogue only moves the cursor: there is no record.
         if (i < records) {
@@ -134,7 +138,15 @@ void processStarChunk(AppState& app, const ViewSettings& s, int level, std::int1
             if (level == LevelPrecession) {
                 // A stage byte above 6 (a catalogue value of 7..127) keeps the
                 // star out of every pass, this one included.
-                if (star.stage <= LevelPrecession) precessStarOver(star, years);
+                if (star.stage > LevelPrecession) {
+                    // out of every pass
+                } else if (precise) {
+                    const auto k = static_cast<std::size_t>(i);
+                    placeStarPrecisely(star, k < app.starMotions.size() ? &app.starMotions[k] : nullptr,
+                                       frame);
+                } else {
+                    precessStarOver(star, years);
+                }
             } else {
                 advanceStar(star, s, level, scale);
             }

@@ -136,13 +136,14 @@ TEST_F(MenuTest, MenuDataInOrder) {
             EXPECT_EQ(e.separator, e.command == -1);
         }
     }
-    EXPECT_EQ((std::vector<int>{22, 26, 28, 32, 34, 36, 38, 71, 72, 73, -1, 74, 75, -1, 76, 77,
-                                -1, 78, 79}),
+    EXPECT_EQ((std::vector<int>{22, 26, 28, 32, 34, 36, 38, -1, 40, 71, 72, 73, -1, 74, 75, -1,
+                                76, 77, -1, 78, 79}),
               commands);
     EXPECT_EQ("&Moon", texts[2]);
     EXPECT_EQ("&Upto Brightness...", texts[6]);
-    EXPECT_EQ("&Declination Lines (with Equator)", texts[14]);
-    EXPECT_EQ("Celestial L&ongitude Lines", texts[18]);
+    EXPECT_EQ("&Precise Positions", texts[8]);
+    EXPECT_EQ("&Declination Lines (with Equator)", texts[16]);
+    EXPECT_EQ("Celestial L&ongitude Lines", texts[20]);
 
     const MenuEntry& moon = bar[0].entries[2];
     EXPECT_FALSE(moon.greyed);
@@ -152,11 +153,15 @@ TEST_F(MenuTest, MenuDataInOrder) {
     EXPECT_FALSE(bar[0].entries[1].checked);  // planets, off here
     EXPECT_TRUE(bar[2].entries[10].checked);  // ecliptic
     EXPECT_FALSE(bar[2].entries[11].checked);
-    for (const MenuEntry& e : bar[1].entries) EXPECT_FALSE(e.isSwitch || e.greyed);
+    // The View menu's dialogs, then the one switch, off at start.
+    ASSERT_EQ(6u, bar[1].entries.size());
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(bar[1].entries[i].isSwitch || bar[1].entries[i].greyed);
+    EXPECT_TRUE(bar[1].entries[5].isSwitch);
+    EXPECT_FALSE(bar[1].entries[5].checked);
 }
 
 TEST_F(MenuTest, SwitchesFlipAndSetTheirChecks) {
-    const int switches[] = {22, 26, 28, 71, 74, 75, 76, 77, 78, 79};
+    const int switches[] = {22, 26, 28, 40, 71, 74, 75, 76, 77, 78, 79};
     for (const int command : switches) {
         SCOPED_TRACE(command);
         std::int16_t* flag = switchFlag(app->currentSettings, command);
@@ -170,6 +175,20 @@ TEST_F(MenuTest, SwitchesFlipAndSetTheirChecks) {
         EXPECT_EQ(start != 0, shell.checks[command]);
     }
     EXPECT_TRUE(shell.dialogsRun.empty());
+}
+
+// Precise Positions also brings the sidereal times over to the model, so the
+// driver sees one consistent set of settings; switching back restores them.
+TEST_F(MenuTest, PrecisePositionsTakesTheModelsSiderealTime) {
+    ViewSettings& s = app->currentSettings;
+    const ViewSettings before = s;
+    EXPECT_EQ(0, handleMenuCommand(*app, kCmdPrecisePositions, shell));
+    EXPECT_EQ(1, s.precisePositions);
+    EXPECT_TRUE(shell.checks[kCmdPrecisePositions]);
+    EXPECT_NE(before.greenwichSiderealTime, s.greenwichSiderealTime);
+    EXPECT_EQ(s.localSiderealTime, s.greenwichSiderealTime + s.location.second);
+    EXPECT_EQ(0, handleMenuCommand(*app, kCmdPrecisePositions, shell));
+    EXPECT_TRUE(sameSettings(before, s));
 }
 
 TEST_F(MenuTest, ConstellationNamesAndCodesExcludeEachOther) {
@@ -220,8 +239,10 @@ TEST_F(MenuTest, SetMenuChecksFollowsEverySwitch) {
     s.showConstellationCodes = 1;
     s.showCelestialLongitudeLines = 1;
     s.showMoon = 0;
+    s.precisePositions = 1;
     setMenuChecks(s, shell);
-    EXPECT_EQ(12u, shell.checks.size());
+    EXPECT_EQ(13u, shell.checks.size());
+    EXPECT_TRUE(shell.checks[40]);
     EXPECT_FALSE(shell.checks[28]);
     EXPECT_FALSE(shell.checks[22]);
     EXPECT_TRUE(shell.checks[26]);

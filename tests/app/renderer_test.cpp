@@ -131,9 +131,12 @@ TEST_F(RendererTest, UnknownCityNamesCloseOnesAndWritesNothing) {
 
 TEST_F(RendererTest, InvalidDataFileIsNamedAndNothingWritten) {
     if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
-    // A folder searched first that holds a truncated star catalogue.
+    // A folder searched first that holds a truncated star catalogue, beside
+    // a good city list (read first; a packaged build has no other to fall
+    // back on).
     const fs::path data = dir_ / "data";
     fs::create_directories(data);
+    fs::copy_file(fs::path(NOCTURO_SOURCE_DATADIR) / "cities.dat", data / "cities.dat");
     std::ofstream(data / "stars2.dat", std::ios::binary) << "too short";
     ::setenv("NOCTURO_DATA_DIR", data.c_str(), 1);
     const fs::path out = dir_ / "out";

@@ -80,10 +80,16 @@ TEST_F(DataFiles, OnlyAProgramInsideItsBuildTreeLooksInTheSourceTree) {
         return std::find(folders.begin(), folders.end(), source) != folders.end() &&
                folders.back() == source;
     };
+#ifdef NOCTURO_NO_SOURCE_TREE_DATA
+    // A packaged build knows no source tree, even run from its build tree.
+    EXPECT_FALSE(looksInSource(self.string()));
+    EXPECT_FALSE(looksInSource((self / ".." / "app").string()));
+#else
     // This test program lives in the build tree, as the program does when run
     // from there; so does any folder below the build tree's top.
     EXPECT_TRUE(looksInSource(self.string()));
     EXPECT_TRUE(looksInSource((self / ".." / "app").string()));
+#endif
     // An unpacked package, an installed copy, and a folder whose name merely
     // starts like the build tree's.
     TempFolder dir;

@@ -52,6 +52,7 @@ all_flags=$("$prog" --help | sed -n 's/^  \(--[a-z0-9-]*\).*/\1/p' | sort)
 expect "$all_flags" "$prog" ""
 expect "$(lines --city)" "$prog" --ci
 expect "$(lines --no-moon --no-planets --no-stars)" "$prog" --no-
+expect "$(lines --precise)" "$prog" --pr
 # After a switch, flags again; after a flag that takes a free value, nothing.
 expect "$(lines --latitude --lines --longitude)" "$prog" --zenith --l
 expect "" "$prog" --magnitude ""

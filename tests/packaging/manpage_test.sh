@@ -43,6 +43,18 @@ if [ -n "$warnings" ]; then
   echo "$warnings" >&2
   status=1
 fi
+# In the C locale man writes ASCII, where groff shows a glyph it lacks as
+# "<name>" (a degree sign as "<degree>"); every sign must print there too.
+missing_glyphs=$(LC_ALL=C MANWIDTH=80 man -l "$page" 2>/dev/null | grep -oE '<[a-z][a-z-]*>' | sort -u || true)
+if [ -n "$missing_glyphs" ]; then
+  echo "man -l $page in the C locale prints glyph names:" $missing_glyphs >&2
+  status=1
+fi
+# Every @PLACEHOLDER@ was filled in when the build configured the page.
+if grep -n '@[A-Z_]*@' "$page" >&2; then
+  echo "$page has placeholders left" >&2
+  status=1
+fi
 # The NAME line is what whatis and apropos find the page by.
 if ! lexgrog "$page" | grep -q 'nocturo - '; then
   echo "lexgrog does not read the NAME section of $page" >&2

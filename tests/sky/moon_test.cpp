@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/planets.h"
+#include "catalog/stars.h"
 #include "kernel/transforms.h"
 #include "sky/moon.h"
 #include "sky/stages.h"
@@ -260,8 +261,12 @@ TEST(MoonPlace, LitLimbTurnsTowardsTheSunOnTheScreen) {
     app.currentSettings.clientHeight = 600;
     app.currentSettings.viewAzimuth.setArcSeconds(280 * 3600.0);
     int compared = 0;
-    for (const std::int16_t horizon : {1, 0}) {
+    for (const std::int16_t mode : {0, 1, 2, 3}) {
+        // Both projections, in the classic model and with precise positions.
+        const std::int16_t horizon = mode % 2 == 0 ? 1 : 0;
         app.currentSettings.horizonProjection = horizon;
+        app.currentSettings.precisePositions = mode >= 2 ? 1 : 0;
+        deriveFromGmtInstant(app.currentSettings);
         runUntilIdle(app);
         const PlanetRecord& sun = app.planets[kSunRecord];
         ASSERT_EQ(app.moon.stage, 0);
@@ -269,13 +274,90 @@ TEST(MoonPlace, LitLimbTurnsTowardsTheSunOnTheScreen) {
         const double dx = sun.screenX - app.moon.screenX;
         const double dy = sun.screenY - app.moon.screenY;
         const double cosine = (dx * app.moon.limbX + dy * app.moon.limbY) / std::hypot(dx, dy);
-        EXPECT_GT(cosine, 0.97) << "projection " << horizon;
+        EXPECT_GT(cosine, 0.97) << "projection " << horizon << " model " << mode / 2;
         EXPECT_NEAR(std::hypot(app.moon.limbX, app.moon.limbY), 1.0, 1e-9);
         EXPECT_GT(app.moon.illuminated, 0.02);
         EXPECT_LT(app.moon.illuminated, 0.3);
         ++compared;
     }
-    EXPECT_EQ(compared, 2);
+    EXPECT_EQ(compared, 4);
+}
+
+
+// The Moon among the drawn stars: at every epoch the distance on the sky
+// between the drawn Moon and a drawn star near it agrees with the true
+// distance from the observer's place (ERFA's Moon, the star's catalogue place;
+// see tools/moon_star_reference.py). The stars keep the program's own
+// precession and sidereal time; the Moon goes the same way, so neither error
+// comes between them. The geocentric distance is in the fixture as well: the
+// observer's shift is up to a degree, so a Moon drawn without it, or with it
+// turned the wrong way, fails here.
+TEST(MoonAmongTheStars, DistancesToNearbyStarsHoldAtEveryEpoch) {
+    std::vector<StarRecord> stars;
+    const LoadResult loaded =
+        loadStarCatalogue(std::string(NOCTURO_SOURCE_DATADIR) + "/stars2.dat", stars);
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    const PlanetRecord earth = realEarthElements();
+
+    std::ifstream in(std::string(NOCTURO_TEST_FIXTURES) + "/moon_star_separations.csv");
+    std::string line;
+    struct Worst {
+        int epoch;
+        double error;
+        int rows;
+    };
+    std::vector<Worst> worst;
+    double largestShift = 0.0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line[0] == 'e') continue;
+        int epoch = 0;
+        double day = 0.0;
+        int seconds = 0;
+        double latMin = 0.0;
+        double lonMin = 0.0;
+        int index = 0;
+        double topoDeg = 0.0;
+        double geoDeg = 0.0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%d,%lf,%lf,%d,%lf,%lf", &epoch, &day, &seconds,
+                              &latMin, &lonMin, &index, &topoDeg, &geoDeg),
+                  8)
+            << line;
+        SCOPED_TRACE(line);
+        ViewSettings s;
+        s.location.first.setArcSeconds(latMin * 60.0);
+        s.location.second.setArcSeconds(lonMin * 60.0);
+        s.gmtInstant = instant(day, seconds);
+        deriveFromGmtInstant(s);
+        deriveDeclinationCutoff(s);
+
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, static_cast<int>(stars.size()));
+        StarRecord star = stars[static_cast<std::size_t>(index)];
+        for (int level = LevelPrecession; level >= LevelHorizontal; --level) {
+            advanceStar(star, s, level, 300);
+        }
+        MoonRecord moon;
+        computeMoonPosition(moon, earth, s, LevelHorizontal, 300);
+        ASSERT_EQ(star.stage, 3) << "the star stands high in the fixture";
+        ASSERT_EQ(moon.stage, 3) << "the Moon stands high in the fixture";
+
+        // Altitude and azimuth as drawn; azimuth counts east from north, the
+        // distance does not care which way round.
+        const double drawn = separation(moon.azimuth, moon.altitude, star.azimuth, star.altitude);
+        const double error = std::fabs(drawn - topoDeg * kDeg);
+        largestShift = std::max(largestShift, std::fabs(topoDeg - geoDeg) * kDeg);
+        if (worst.empty() || worst.back().epoch != epoch) worst.push_back({epoch, 0.0, 0});
+        worst.back().error = std::max(worst.back().error, error);
+        worst.back().rows += 1;
+        EXPECT_LT(error, 2.0 / 60.0 * kDeg) << "drawn " << drawn / kDeg << " deg";
+    }
+    ASSERT_EQ(worst.size(), 4u) << "four epochs in the fixture";
+    for (const Worst& w : worst) {
+        EXPECT_GE(w.rows, 3);
+        std::printf("Moon to star, epoch %d: %d cases, worst %.2f arc-minutes\n", w.epoch, w.rows,
+                    w.error / kDeg * 60.0);
+    }
+    EXPECT_GT(largestShift, 10.0 / 60.0 * kDeg) << "the fixture shows the observer's shift";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "catalog/constellations.h"
 #include "catalog/stars.h"
+#include "sky/precise.h"
 #include "sky/appstate.h"
 #include "sky/driver.h"
 
@@ -109,7 +110,7 @@ inline std::string checkRecord(const AppState& app, const StarRecord& r, const c
         return at + "position of date out of range";
     }
 
-    if (precessed) {
+    if (precessed && s.precisePositions == 0) {
         // Precession to the year of the instant, from the catalogue position.
         const int year = toDate(s.gmtInstant).year;
         const double t = year - 2000.0;
@@ -273,7 +274,7 @@ inline std::string checkDerivedFields(const ViewSettings& s) {
     if (g.dayNumber != s.gmtInstant.dayNumber || g.timeOfDay.arcSeconds != s.gmtInstant.timeOfDay.arcSeconds) {
         return "the Greenwich instant does not follow the local one";
     }
-    const Angle gst = siderealTime(s.gmtInstant);
+    const Angle gst = modelSiderealTime(s);
     if (gst.arcSeconds != s.greenwichSiderealTime.arcSeconds) return "stale Greenwich sidereal time";
     if ((gst + s.location.second).arcSeconds != s.localSiderealTime.arcSeconds) {
         return "stale local sidereal time";

@@ -239,6 +239,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return false;
     };
 
+    bool horizonGiven = false;
     using Handler = std::function<bool(const std::string& flag, const std::string& value)>;
     const std::map<std::string, Handler> withValue = {
         {"--render",
@@ -251,6 +252,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
          [&](const std::string& flag, const std::string& v) {
              if (v.empty()) return badValue(flag, v, "expected a file name");
              line.positionsPath = v;
+             return true;
+         }},
+        {"--almanac",
+         [&](const std::string& flag, const std::string& v) {
+             if (v.empty()) return badValue(flag, v, "expected a file name, or - for the screen");
+             line.almanacPath = v;
+             return true;
+         }},
+        {"--horizon",
+         [&](const std::string& flag, const std::string& v) {
+             const std::optional<double> h = strictNumber(v);
+             if (!h || *h < 0.0 || *h > kMaxHorizonDegrees) {
+                 return badValue(flag, v, "expected degrees above the horizon, 0..60");
+             }
+             line.horizonDegrees = *h;
+             horizonGiven = true;
              return true;
          }},
         {"--style",
@@ -488,6 +505,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
     if (line.city && (line.latitude || line.longitude)) {
         fail("--city cannot be combined with --latitude or --longitude");
+    } else if (horizonGiven && line.almanacPath.empty()) {
+        fail("--horizon is the horizon of --almanac: give --almanac FILE.csv or -");
+    } else if (!line.almanacPath.empty() && line.animationMode != 0) {
+        fail("--almanac cannot be combined with --animate: write the almanac by itself");
     } else if (line.animationMode != 0 && line.frames == 0) {
         fail("--animate needs --frames N");
     } else if (line.animationMode == 0 && (line.frames != 0 || line.frameMs)) {
@@ -591,8 +612,8 @@ bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSett
 
 std::string commandLineUsage() {
     return "Usage: nocturo [FLAGS]\n"
-           "Draws the night sky. With --render or --positions it writes files and opens no\n"
-           "window; otherwise the desktop program starts with the given settings.\n"
+           "Draws the night sky. With --render, --positions or --almanac it writes files and\n"
+           "opens no window; otherwise the desktop program starts with the given settings.\n"
            "\n"
            "Output:\n"
            "  --render FILE            write the picture of the window's client area; the\n"
@@ -602,6 +623,11 @@ std::string commandLineUsage() {
            "                           page is the client size at 96 dpi)\n"
            "  --positions FILE.csv     write every drawn star, planet, Moon and label\n"
            "  --size WxH               client size in pixels, each 1..4000 (default 800x600)\n"
+           "  --almanac FILE.csv       write the next 24 hours' rise, transit and set of the\n"
+           "                           Sun, the Moon and the planets, the twilights and the\n"
+           "                           Moon's next phases; - prints them as a table\n"
+           "  --horizon DEG            the almanac's horizon (trees, roofs), 0..60 degrees\n"
+           "                           above the true one (default 0)\n"
            "Place:\n"
            "  --city NAME              a city of cities.dat (any case); sets its place and zone\n"
            "  --latitude \"45 30 N\"     degrees, minutes (optional) and N or S in either\n"

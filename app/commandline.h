@@ -30,6 +30,9 @@ inline constexpr int kMinFrameMs = 10;
 inline constexpr int kMaxFrameMs = 65535;
 inline constexpr int kDefaultFrameMs = 100;
 
+// The observer's horizon for rising and setting, degrees above the astronomical one.
+inline constexpr double kMaxHorizonDegrees = 60.0;
+
 enum class CommandLineAction { Run, Help, Version, Error };
 
 enum class ConstellationLabels { None, Names, Codes };
@@ -42,6 +45,8 @@ struct CommandLine {
 
     std::string renderPath;     // --render
     std::string positionsPath;  // --positions
+    std::string almanacPath;    // --almanac: a CSV file, or "-" for a table on stdout
+    double horizonDegrees = 0.0;  // --horizon: the observer's horizon for the almanac
     int width = kDefaultRenderWidth;
     int height = kDefaultRenderHeight;
     bool printStyle = false;  // --style print: dark on white
@@ -85,7 +90,9 @@ struct CommandLine {
     // The desktop program skips its start-up dialogs for what is given here.
     bool placeGiven() const { return city || latitude || longitude; }
     bool instantGiven() const { return dayNumber || timeOfDay; }
-    bool wantsOutput() const { return !renderPath.empty() || !positionsPath.empty(); }
+    bool wantsOutput() const {
+        return !renderPath.empty() || !positionsPath.empty() || !almanacPath.empty();
+    }
 };
 
 // Reads the flags; args are the arguments after the program's name. Checks

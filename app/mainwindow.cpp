@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/tonightwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,6 +117,12 @@ void MainWindow::buildMenu() {
             connect(a, &QAction::triggered, this, [this, id] { command(id); });
             actions_.insert(id, a);
         }
+        if (item.text == "&View") {
+            popup->addSeparator();
+            QAction* tonight = popup->addAction(tr("T&onight..."));
+            tonight->setShortcut(QKeySequence(tr("Ctrl+T")));
+            connect(tonight, &QAction::triggered, this, [this] { showTonight(); });
+        }
     }
     // This desktop has no window-manager hook for the system menu: the About
     // command goes where desktop users look for it, under Help.
@@ -127,6 +134,25 @@ void MainWindow::buildMenu() {
         wake();
     });
     actions_.insert(kCmdAbout, about);
+}
+
+// The almanac window stays open beside the sky; a click on an event moves
+// the instant there, as View At would.
+void MainWindow::showTonight() {
+    if (tonight_ == nullptr) {
+        tonight_ = new TonightWindow(app_.planets, this);
+        tonight_->onPick = [this](const DateTime& gmt) {
+            ViewSettings& s = app_.currentSettings;
+            s.gmtInstant = gmt;
+            s.gmtPrimary = 1;
+            deriveFromGmtInstant(s);
+            wake();
+        };
+    }
+    tonight_->showFor(app_.currentSettings);
+    tonight_->show();
+    tonight_->raise();
+    tonight_->activateWindow();
 }
 
 void MainWindow::command(int id) {
@@ -173,6 +199,7 @@ void MainWindow::wake() {
 
 void MainWindow::pictureShown() {
     pictureShown_ = true;
+    if (tonight_ != nullptr && tonight_->isVisible()) tonight_->follow(app_.drawnSettings);
     if (app_.currentSettings.animationMode != kAnimateStopped) wake();
 }
 

@@ -79,6 +79,7 @@ private:
     // Completes a picture under way, as the screen is about to show it.
     void finishPicture();
     void command(int id);
+    void showTonight();
     void runSlice();
 
     AppState& app_;
@@ -98,6 +99,7 @@ private:
     int modalDepth_ = 0;
     int animationHeld_ = 0;  // open menus and File dialogs
     QString saveFolder_;     // where Save Picture As last saved
+    class TonightWindow* tonight_ = nullptr;  // View > Tonight..., made when first asked for
     bool started_ = false;  // no slice before the start-up dialogs
     std::int64_t slices_ = 0;
     BusyPointer busy_;

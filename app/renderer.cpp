@@ -19,6 +19,7 @@
 #include "kernel/textforms.h"
 #include "platform/gdi/gdi.h"
 #include "render/client.h"
+#include "sky/almanac.h"
 #include "sky/driver.h"
 
 namespace nocturo {
@@ -77,12 +78,25 @@ bool checkOutputNames(const CommandLine& line, std::string& error) {
     for (const std::string& name : names) {
         if (!checkOutputPath(name, error)) return false;
     }
-    if (line.positionsPath.empty()) return true;
-    if (!checkOutputPath(line.positionsPath, error)) return false;
-    const std::string positions = resolvedOutputPath(line.positionsPath);
+    if (!line.positionsPath.empty()) {
+        if (!checkOutputPath(line.positionsPath, error)) return false;
+        const std::string positions = resolvedOutputPath(line.positionsPath);
+        for (const std::string& name : names) {
+            if (resolvedOutputPath(name) == positions) {
+                error = "--render and --positions name the same file, " + line.positionsPath +
+                        ": give them two names";
+                return false;
+            }
+        }
+    }
+    if (line.almanacPath.empty() || line.almanacPath == "-") return true;
+    if (!checkOutputPath(line.almanacPath, error)) return false;
+    const std::string almanac = resolvedOutputPath(line.almanacPath);
+    if (!line.positionsPath.empty()) names.push_back(line.positionsPath);
     for (const std::string& name : names) {
-        if (resolvedOutputPath(name) == positions) {
-            error = "--render and --positions name the same file, " + line.positionsPath +
+        if (resolvedOutputPath(name) == almanac) {
+            error = std::string(name == line.positionsPath ? "--positions" : "--render") +
+                    " and --almanac name the same file, " + line.almanacPath +
                     ": give them two names";
             return false;
         }
@@ -187,7 +201,8 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
             break;
     }
     if (!line.wantsOutput()) {
-        err << "nocturo: nothing to write: give --render FILE.png or --positions FILE.csv\n";
+        err << "nocturo: nothing to write: give --render FILE.png, --positions FILE.csv or "
+               "--almanac FILE.csv\n";
         return kExitBadInput;
     }
     if (std::string error; line.animationMode != 0 && !checkTimelapseOutputs(line, error)) {
@@ -234,6 +249,31 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
         return kExitBadInput;
     }
 
+    // The almanac needs no picture: its rows follow from the settings alone.
+    FileWriter almanac;
+    std::string almanacText;
+    if (!line.almanacPath.empty()) {
+        const std::vector<AlmanacRow> rows =
+            computeAlmanac(app->planets, settings, line.horizonDegrees * (kPi / 180.0));
+        almanacText = line.almanacPath == "-" ? formatAlmanacTable(rows, settings)
+                                              : formatAlmanacCsv(rows, settings);
+        if (line.renderPath.empty() && line.positionsPath.empty()) {
+            if (line.almanacPath == "-") {
+                out << almanacText;
+                out.flush();
+                if (out) return 0;
+                err << "nocturo: cannot write the almanac to standard output\n";
+                return kExitBadInput;
+            }
+            if (!almanac.open(line.almanacPath, error) || !almanac.write(almanacText, error) ||
+                !almanac.commit(error)) {
+                err << "nocturo: " << error << "\n";
+                return kExitBadInput;
+            }
+            return 0;
+        }
+    }
+
     const QFont font = skyFont();
     const FontUnits units = measureFontUnits(font);
     app->charWidth = units.charWidth;
@@ -274,6 +314,12 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
             return kExitBadInput;
         }
     }
+    if (!line.almanacPath.empty() && line.almanacPath != "-") {
+        if (std::string error; !almanac.open(line.almanacPath, error)) {
+            err << "nocturo: " << error << "\n";
+            return kExitBadInput;
+        }
+    }
 
     if (picture) {
         ShellTexts texts;
@@ -309,9 +355,24 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         files.push_back(&csv);
     }
+    if (almanac.isOpen()) {
+        if (!almanac.write(almanacText, error) || !almanac.finish(error)) {
+            err << "nocturo: " << error << "\n";
+            return kExitBadInput;
+        }
+        files.push_back(&almanac);
+    }
     if (!placeAll(files, error)) {
         err << "nocturo: " << error << "\n";
         return kExitBadInput;
+    }
+    if (line.almanacPath == "-") {
+        out << almanacText;
+        out.flush();
+        if (!out) {
+            err << "nocturo: cannot write the almanac to standard output\n";
+            return kExitBadInput;
+        }
     }
     return 0;
 }

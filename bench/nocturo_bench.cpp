@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QFont>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "render/client.h"
 #include "render/heading.h"
 #include "render/skypainter.h"
+#include "sky/almanac.h"
 #include "sky/animation.h"
 #include "sky/driver.h"
 #include "sky/moon.h"
@@ -141,6 +143,18 @@ void BM_MoonStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MoonStep)->Unit(benchmark::kMicrosecond);
+
+// A whole almanac: the day's rise, transit and set of the Sun, the Moon and
+// eight planets, the twilights, and the Moon's next four phases.
+void BM_Almanac(benchmark::State& state) {
+    auto app = makeApp(true);
+    const ViewSettings s = app->drawnSettings;
+    for (auto _ : state) {
+        const std::vector<AlmanacRow> rows = computeAlmanac(app->planets, s, 0.0);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_Almanac)->Unit(benchmark::kMicrosecond);
 
 // Levels 3 to 0: only the view direction changes.
 void BM_ViewDirection(benchmark::State& state) {

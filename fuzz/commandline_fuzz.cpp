@@ -1,5 +1,6 @@
 // The command line with any arguments: a refusal with a message naming what
 // is wrong, or settings the program can draw.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "catalog/cities.h"
 #include "fuzz_support.h"
 #include "kernel/textforms.h"
+#include "sky/almanac.h"
 #include "sky/settings.h"
 #include "sky/sky_invariants.h"
 
@@ -29,6 +31,47 @@ const CityList& shippedCities() {
         return c;
     }();
     return cities;
+}
+
+const PlanetTable& shippedPlanets() {
+    static const PlanetTable planets = [] {
+        PlanetTable p{};
+        if (!loadPlanetCatalogue(std::string(NOCTURO_SOURCE_DATADIR) + "/planets.dat", p)) {
+            fault("cannot read the shipped planets.dat");
+        }
+        return p;
+    }();
+    return planets;
+}
+
+// Any instant and place the flags can give: rows in time order, inside the
+// day (the phases inside 30 days), at finite places, with times written.
+void checkAlmanac(const CommandLine& line, const ViewSettings& s) {
+    if (!(line.horizonDegrees >= 0.0 && line.horizonDegrees <= kMaxHorizonDegrees)) {
+        fault("a horizon out of its range");
+    }
+    const double from = julianFromDateTime(s.gmtInstant);
+    const std::vector<AlmanacRow> rows =
+        computeAlmanac(shippedPlanets(), s, line.horizonDegrees * (kPi / 180.0));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SkyEvent& e = rows[i].event;
+        const bool phase = e.kind >= EventKind::NewMoon;
+        if (!(e.julianDate >= from && e.julianDate < from + (phase ? kPhaseDays : kAlmanacDays))) {
+            fault(std::string("an event outside its window: ") + eventName(e.kind));
+        }
+        if (i > 0 && rows[i - 1].event.julianDate > e.julianDate) fault("rows out of time order");
+        if (!std::isfinite(e.point.altitude) || !std::isfinite(e.point.azimuth)) {
+            fault("an event at a place that is not finite");
+        }
+    }
+    const std::string csv = formatAlmanacCsv(rows, s);
+    const std::string table = formatAlmanacTable(rows, s);
+    const auto lines = [](const std::string& text) {
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    };
+    if (lines(csv) != rows.size() + 1 || lines(table) != rows.size() + 1) {
+        fault("an almanac row that is not one line");
+    }
 }
 
 }  // namespace
@@ -105,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.limitingMagnitude < -1.5 || s.limitingMagnitude > 5.0 || s.percentBright < 0.0 || s.percentBright > 100.0) {
         fault("a value out of its range");
     }
+    if (!line.almanacPath.empty()) checkAlmanac(line, s);
     const std::int32_t lat = s.location.first.signedArcSeconds();
     if (lat < -kQuarterTurn || lat > kQuarterTurn) fault("latitude beyond a pole");
     // The panel shows the instant as a date that stands for that very day.

@@ -547,10 +547,8 @@ bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSett
         std::memset(s.cityName, 0, sizeof s.cityName);
     }
     if (line.longitude) {
-        // A typed longitude sets the zone to the nearest whole hour, halves
-        // away from zero.
-        const double h = static_cast<double>(line.longitude->signedArcSeconds()) * (1.0 / 54000.0);
-        s.timeZone = h >= 0.0 ? std::trunc(h + 0.5) : std::trunc(h - 0.5);
+        // A typed longitude sets the zone, as in View From.
+        s.timeZone = zoneOfLongitude(*line.longitude);
         s.location.second = *line.longitude;
         s.location.foldOverPole();
         std::memset(s.cityName, 0, sizeof s.cityName);

@@ -105,9 +105,7 @@ void applyLongitude(DialogItems& dialog, Angle longitude) {
 
     if (longitude.arcSeconds == s.location.second.arcSeconds) return;
     clearCityChoice(dialog);
-    // The nearest whole hour, halves away from zero.
-    const double hours = longitude.signedArcSeconds() * kHoursPerArcSecond;
-    s.timeZone = hours >= 0.0 ? std::trunc(hours + 0.5) : std::trunc(hours - 0.5);
+    s.timeZone = zoneOfLongitude(longitude);
     AnglePair place{s.location.first, longitude};
     place.foldOverPole();
     s.location = place;

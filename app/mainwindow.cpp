@@ -4,16 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
@@ -24,7 +17,6 @@
 
 #include "app/dialogs.h"
 #include "app/dialogtemplates.h"
-#include "app/picturesinks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/qtdialog.h"
 #include "render/heading.h"
@@ -35,13 +27,6 @@
 namespace nocturo {
 
 namespace {
-
-const QColor kGrey(128, 128, 128);
-
-// A window far narrower than the layout needs gives negative sizes: none.
-QRect toQRect(const ChildRect& r) {
-    return QRect(r.x, r.y, std::max<int>(r.width, 0), std::max<int>(r.height, 0));
-}
 
 QPixmap iconPixmap() {
     // The icon with its transparent corners, so that it sits on the dialog's
@@ -64,170 +49,13 @@ qint64 displayFrameInterval(const QWidget* widget) {
     return static_cast<qint64>(std::llround(1e9 / hz));
 }
 
-// ---- SkyView -------------------------------------------------------------
-
-SkyView::SkyView(MainWindow* owner, AppState& app) : QWidget(owner), owner_(owner), app_(app) {
-    // The widget keeps its last picture itself: nothing is cleared behind it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
-}
-
-void SkyView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    eraseRequested_ = true;
-    owner_->clientResized();
-}
-
-void SkyView::updateSky(const QRect& skyBox) {
-    // A sky wholly outside a small window still needs its paint: the picture
-    // counts as shown only then, and animation waits for that.
-    const QRect box = skyBox & rect();
-    if (wholePictureShown_ && !box.isEmpty()) {
-        update(box);
-    } else {
-        wholeRequested_ = true;
-        update();
-    }
-}
-
-void SkyView::paintEvent(QPaintEvent*) {
-    if (image_.size() != size()) {
-        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        eraseRequested_ = true;
-    }
-    if (eraseRequested_) {
-        image_.fill(kGrey);
-        eraseRequested_ = false;
-        wholePictureShown_ = false;
-    }
-    bool drew = false;
-    if (!app_.skyDirty) {
-        // A finished picture: draw it whole, from drawnSettings only. Without
-        // erasing: the frames and the sky cover all that a paint at the same
-        // layout drew before, and a new layout always asks for the erase.
-        gdi::DeviceContext dc(&image_);
-        dc.setFont(owner_->skyFont());
-        drew = paintSky(app_, dc, owner_->texts(), owner_->bitmaps(), nullptr, &cache_);
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, image_);
-    p.end();
-    // The first paint after update() covers all of the widget that it asked for
-    // (the child windows are left out of the region, which is why it is not
-    // compared with the widget's rectangle).
-    if (wholeRequested_) {
-        wholeRequested_ = false;
-        if (drew) wholePictureShown_ = true;
-    }
-    if (drew) {
-        owner_->applyShellTexts();
-        owner_->pictureShown();
-        owner_->reportPicture();
-    }
-}
-
-void SkyView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) QApplication::beep();
-    QWidget::mousePressEvent(event);
-}
-
-// ---- TextPanel -----------------------------------------------------------
-
-TextPanel::TextPanel(QWidget* parent, const QFont& font) : QWidget(parent), font_(font) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TextPanel::setPanelText(const std::string& text) {
-    if (text == text_) return;
-    text_ = text;
-    update();
-}
-
-void TextPanel::paintEvent(QPaintEvent*) {
-    QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(kGrey);
-    {
-        gdi::DeviceContext dc(&image);
-        dc.setFont(font_);
-        paintTextPanel(dc, ChildRect{0, 0, static_cast<std::int16_t>(width()),
-                                     static_cast<std::int16_t>(height())},
-                       text_);
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, image);
-}
-
-// ---- HeadingStrip --------------------------------------------------------
-
-HeadingStrip::HeadingStrip(QWidget* parent, AppState& app, const QFont& font)
-    : QWidget(parent), app_(app), font_(font) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void HeadingStrip::paintEvent(QPaintEvent*) {
-    if (image_.size() != size()) {
-        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        eraseRequested_ = true;
-    }
-    if (eraseRequested_ || !app_.headingDirty) {
-        image_.fill(kGrey);
-        eraseRequested_ = false;
-    }
-    if (!app_.headingDirty) {
-        gdi::DeviceContext dc(&image_);
-        dc.setFont(font_);
-        paintHeadingStrip(app_, dc);
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, image_);
-}
-
-// ---- EarthIndicator ------------------------------------------------------
-
-EarthIndicator::EarthIndicator(QWidget* parent, AppState& app, const SkyBitmaps& bitmaps,
-                               std::int16_t& frameCounter)
-    : QWidget(parent), app_(app), bitmaps_(bitmaps), frameCounter_(frameCounter) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void EarthIndicator::paintEvent(QPaintEvent*) {
-    if (image_.size() != size()) {
-        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        advance_ = true;
-    }
-    // The globe turns once per slice of work. Repaints that only re-expose it
-    // (the sky behind it being redrawn, a dialog moved away) show the same globe.
-    if (advance_) {
-        advance_ = false;
-        image_.fill(kGrey);
-        gdi::DeviceContext dc(&image_);
-        // Paints come later than the slices that asked for them; show what the
-        // driver named when it asked, as the renderer does.
-        const std::int16_t now = app_.earthFrameTarget;
-        app_.earthFrameTarget = target_;
-        paintEarthIndicator(app_, dc, frameCounter_, bitmaps_);
-        app_.earthFrameTarget = now;
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, image_);
-}
-
 // ---- MainWindow ----------------------------------------------------------
 
 MainWindow::MainWindow(AppState& app, const SkyBitmaps& bitmaps, const QFont& font)
     : app_(app), bitmaps_(bitmaps), font_(font) {
     setWindowTitle(QStringLiteral("Nocturo!"));
-    sky_ = new SkyView(this, app_);
+    sky_ = new ClientView(this, app_, earthFrameCounter_);
     setCentralWidget(sky_);
-    // Child windows in the classic order: date and time, place, heading, Earth.
-    timeText_ = new TextPanel(sky_, font_);
-    placeText_ = new TextPanel(sky_, font_);
-    heading_ = new HeadingStrip(sky_, app_, font_);
-    earth_ = new EarthIndicator(sky_, app_, bitmaps_, earthFrameCounter_);
-    for (QWidget* w : {static_cast<QWidget*>(timeText_), static_cast<QWidget*>(placeText_),
-                       static_cast<QWidget*>(heading_), static_cast<QWidget*>(earth_)}) {
-        w->setGeometry(0, 0, 0, 0);
-    }
     buildMenu();
 
     idleTimer_.setInterval(0);
@@ -257,7 +85,7 @@ void MainWindow::releaseAnimation() {
 
 void MainWindow::finishPicture() {
     for (long i = 0; i < 1000000 && !driverIdle(app_); ++i) {
-        if (!started_ || modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) return;
+        if (!started_ || modalDepth_ > 0 || windowHidden(app_)) return;
         runSlice();
     }
 }
@@ -291,14 +119,14 @@ void MainWindow::buildMenu() {
         }
         if (item.text == "&View") {
             popup->addSeparator();
-            QAction* tonight = popup->addAction(QStringLiteral("T&onight...\tCtrl+T"));
-            tonight->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+            QAction* tonight = popup->addAction(tr("T&onight..."));
+            tonight->setShortcut(QKeySequence(tr("Ctrl+T")));
             connect(tonight, &QAction::triggered, this, [this] { showTonight(); });
         }
     }
     // This desktop has no window-manager hook for the system menu: the About
     // command goes where desktop users look for it, under Help.
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(tr("&Help"));
     holdWhileOpen(help);
     QAction* about = help->addAction(QString::fromUtf8(kAboutMenuText));
     connect(about, &QAction::triggered, this, [this] {
@@ -325,133 +153,6 @@ void MainWindow::showTonight() {
     tonight_->show();
     tonight_->raise();
     tonight_->activateWindow();
-}
-
-// Saving and printing: the first popup of the bar, outside the numbered commands.
-void MainWindow::buildFileMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    holdWhileOpen(file);
-    QAction* save = file->addAction(QStringLiteral("&Save Picture As...\tCtrl+S"));
-    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    connect(save, &QAction::triggered, this, [this] { askSavePicture(); });
-    QAction* print = file->addAction(QStringLiteral("&Print...\tCtrl+P"));
-    print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    connect(print, &QAction::triggered, this, [this] { askPrint(); });
-    file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
-    connect(exit, &QAction::triggered, this, [this] { close(); });
-}
-
-bool MainWindow::savePicture(const std::string& path, bool printColours, std::string& error) {
-    const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
-    if (!sink) {
-        error = "cannot tell the picture format of " + path + ": name it " + pictureFormats();
-        return false;
-    }
-    if (app_.skyDirty != 0) {
-        error = "the sky is still being computed; try again in a moment";
-        return false;
-    }
-    std::int16_t frame = earthFrameCounter_;  // the globe as shown; the window's stays
-    PictureSource source{app_, texts_, bitmaps_, frame, font_};
-    source.palette = printColours ? &printPalette() : &screenPalette();
-    return sink->open(error) && sink->addPicture(source, error) && sink->commit(error);
-}
-
-bool MainWindow::printPicture(QPrinter& printer) {
-    if (app_.skyDirty != 0) return false;
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSizeF chart(std::max<int>(app_.drawnSettings.clientWidth, 1),
-                       std::max<int>(app_.drawnSettings.clientHeight, 1));
-    painter.setTransform(fitToPage(chart, QRectF(0, 0, page.width(), page.height())));
-    std::int16_t frame = earthFrameCounter_;
-    PictureSource source{app_, texts_, bitmaps_, frame, font_};
-    source.palette = &printPalette();
-    paintClientVector(painter, source);
-    return painter.end();
-}
-
-namespace {
-
-// The picture format a typed name asks for by its ending, or an empty string.
-QString typedEnding(const QString& name) {
-    for (const char* ending : {".png", ".svg", ".pdf"}) {
-        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) return QLatin1String(ending);
-    }
-    return QString();
-}
-
-}  // namespace
-
-void MainWindow::askSavePicture() {
-    holdAnimation();
-    finishPicture();
-    const QString png = QStringLiteral("PNG picture (*.png)");
-    const QString svg = QStringLiteral("SVG drawing (*.svg)");
-    const QString pdf = QStringLiteral("PDF document (*.pdf)");
-    const QString svgPrint = QStringLiteral("SVG drawing, print colours (*.svg)");
-    const QString pdfPrint = QStringLiteral("PDF document, print colours (*.pdf)");
-    const auto suffixOf = [&](const QString& filter) {
-        return filter == png ? QStringLiteral("png")
-               : (filter == svg || filter == svgPrint) ? QStringLiteral("svg")
-                                                       : QStringLiteral("pdf");
-    };
-    if (saveFolder_.isEmpty()) saveFolder_ = QDir::currentPath();
-    // Qt's own dialog: it adds the filter's ending to a bare name before it
-    // asks about replacing a file, so the question is about the real name.
-    QFileDialog dialog(this, QStringLiteral("Save Picture As"), saveFolder_);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({png, svg, pdf, svgPrint, pdfPrint});
-    dialog.selectNameFilter(png);
-    dialog.setDefaultSuffix(suffixOf(png));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
-    dialog.selectFile(QStringLiteral("sky.png"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        releaseAnimation();
-        return;
-    }
-    const QString filter = dialog.selectedNameFilter();
-    QString name = dialog.selectedFiles().constFirst();
-    saveFolder_ = QFileInfo(name).absolutePath();
-    // A typed .png, .svg or .pdf chooses the format, whatever the filter.
-    if (typedEnding(name).isEmpty()) {
-        // Another ending (the dialog added none): the filter's follows it,
-        // and the question the dialog asked was not about this name.
-        name += QLatin1Char('.') + suffixOf(filter);
-        if (QFileInfo::exists(name) &&
-            QMessageBox::question(this, QStringLiteral("Save Picture As"),
-                                  QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                      .arg(QFileInfo(name).fileName())) != QMessageBox::Yes) {
-            releaseAnimation();
-            return;
-        }
-    }
-    std::string error;
-    if (!savePicture(name.toStdString(), filter == svgPrint || filter == pdfPrint, error)) {
-        QMessageBox::warning(this, QStringLiteral("Save Picture"),
-                             QStringLiteral("The picture was not saved as %1.\n%2")
-                                 .arg(name, QString::fromStdString(error)));
-    }
-    releaseAnimation();
-}
-
-void MainWindow::askPrint() {
-    holdAnimation();
-    finishPicture();
-    QPrinter printer(QPrinter::HighResolution);
-    const bool wide = app_.drawnSettings.clientWidth > app_.drawnSettings.clientHeight;
-    printer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted && !printPicture(printer)) {
-        QMessageBox::warning(this, QStringLiteral("Print"),
-                             QStringLiteral("The picture could not be printed."));
-    }
-    releaseAnimation();
 }
 
 void MainWindow::command(int id) {
@@ -492,7 +193,7 @@ void MainWindow::runStartupDialogs(bool placeGiven, bool instantGiven) {
 }
 
 void MainWindow::wake() {
-    if (!started_ || modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) return;
+    if (!started_ || modalDepth_ > 0 || windowHidden(app_)) return;
     if (!idleTimer_.isActive()) idleTimer_.start();
 }
 
@@ -528,12 +229,11 @@ void MainWindow::reportPicture() {
 void MainWindow::applyShellTexts() {
     const QString title = QString::fromStdString(texts_.windowTitle);
     if (!title.isEmpty() && windowTitle() != title) setWindowTitle(title);
-    placeText_->setPanelText(texts_.placeText);
-    timeText_->setPanelText(texts_.timeText);
+    sky_->showPanelTexts(texts_.placeText, texts_.timeText);
 }
 
 void MainWindow::runSlice() {
-    if (!started_ || modalDepth_ > 0 || app_.sizeType == 1 || app_.sizeType == 4) {
+    if (!started_ || modalDepth_ > 0 || windowHidden(app_)) {
         idleTimer_.stop();
         return;
     }
@@ -571,7 +271,8 @@ void MainWindow::runSlice() {
         busy_.workEnded();
         workIsAnimation_ = false;
     }
-    if (r.layoutApplied) applyLayout();
+    // A new layout always comes with the erase, which paints every part at
+    // its new place.
     if (r.invalidateMainErase) {
         sky_->requestErase();
         sky_->update();
@@ -586,11 +287,8 @@ void MainWindow::runSlice() {
                             : QRect(app_.skyCentreX - radius, app_.skyCentreY - radius,
                                     2 * radius, height));
     }
-    if (r.invalidateHeading) {
-        heading_->requestErase();
-        heading_->update();
-    }
-    if (r.invalidateEarth) earth_->invalidateFrame(app_.earthFrameTarget);
+    if (r.invalidateHeading) sky_->invalidateHeading();
+    if (r.invalidateEarth) sky_->invalidateEarth(app_.earthFrameTarget);
     if (driverIdle(app_) && app_.currentSettings.animationMode == kAnimateStopped) {
         idleTimer_.stop();
     } else if (!idleTimer_.isActive()) {
@@ -598,16 +296,9 @@ void MainWindow::runSlice() {
     }
 }
 
-void MainWindow::applyLayout() {
-    placeText_->setGeometry(toQRect(app_.placeTextRect));
-    timeText_->setGeometry(toQRect(app_.timeTextRect));
-    earth_->setGeometry(toQRect(app_.earthRect));
-    heading_->setGeometry(toQRect(app_.headingRect));  // toQRect keeps sizes >= 0
-}
-
 void MainWindow::clientResized() {
     const QSize s = sky_->size();
-    app_.sizeType = 0;
+    app_.sizeType = kSizeRestored;
     app_.currentSettings.clientWidth = static_cast<std::int16_t>(std::min(s.width(), 32767));
     app_.currentSettings.clientHeight = static_cast<std::int16_t>(std::min(s.height(), 32767));
     sky_->requestErase();
@@ -623,12 +314,12 @@ void MainWindow::changeEvent(QEvent* event) {
     if (isMinimized()) {
         // Nothing is computed while minimised; the drawn width is cleared so
         // that the restore redoes layout, projection and picture.
-        app_.sizeType = 1;
+        app_.sizeType = kSizeMinimised;
         app_.drawnSettings.clientWidth = 0;
         idleTimer_.stop();
         frameTimer_.stop();
         busy_.workEnded();
-    } else if (app_.sizeType == 1 || app_.sizeType == 4) {
+    } else if (windowHidden(app_)) {
         clientResized();
     }
 }

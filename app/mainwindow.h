@@ -1,5 +1,5 @@
-// The main window: the sky client area with its four child windows, the menu,
-// and the idle-time driving of the recompute driver.
+// The main window: the client area, the menu, and the idle-time driving of
+// the recompute driver.
 #pragma once
 
 #include <QElapsedTimer>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/busypointer.h"
+#include "app/clientview.h"
 #include "app/menu.h"
 #include "render/client.h"
 #include "render/skypainter.h"
@@ -25,86 +26,6 @@ class QAction;
 class QPrinter;
 
 namespace nocturo {
-
-class MainWindow;
-
-// The client area: frames and the sky, painted from drawnSettings only.
-class SkyView : public QWidget {
-public:
-    SkyView(MainWindow* owner, AppState& app);
-    void requestErase() { eraseRequested_ = true; }
-    // A new sky at the same layout: only the sky's box need reach the screen,
-    // once a whole finished picture (with its frames) has been shown.
-    void updateSky(const QRect& skyBox);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    MainWindow* owner_;
-    AppState& app_;
-    QImage image_;
-    SkyPaintCache cache_;
-    bool eraseRequested_ = true;
-    bool wholePictureShown_ = false;  // since the last erase
-    bool wholeRequested_ = false;     // updateSky asked for the whole widget
-};
-
-// A "static" text panel, black on grey.
-class TextPanel : public QWidget {
-public:
-    explicit TextPanel(QWidget* parent, const QFont& font);
-    void setPanelText(const std::string& text);
-    const std::string& panelText() const { return text_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::string text_;
-    QFont font_;
-};
-
-class HeadingStrip : public QWidget {
-public:
-    HeadingStrip(QWidget* parent, AppState& app, const QFont& font);
-    void requestErase() { eraseRequested_ = true; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    AppState& app_;
-    QFont font_;
-    QImage image_;
-    bool eraseRequested_ = true;
-};
-
-class EarthIndicator : public QWidget {
-public:
-    EarthIndicator(QWidget* parent, AppState& app, const SkyBitmaps& bitmaps,
-                   std::int16_t& frameCounter);
-    // The driver asks for the next picture of the globe; target is the
-    // driver's earthFrameTarget at that moment (-1 while it is still working).
-    void invalidateFrame(std::int16_t target) {
-        advance_ = true;
-        target_ = target;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    AppState& app_;
-    const SkyBitmaps& bitmaps_;
-    std::int16_t& frameCounter_;
-    QImage image_;
-    bool advance_ = true;
-    std::int16_t target_ = -1;
-};
 
 class MainWindow : public QMainWindow, public MenuShell {
 public:
@@ -160,7 +81,6 @@ private:
     void command(int id);
     void showTonight();
     void runSlice();
-    void applyLayout();
 
     AppState& app_;
     const SkyBitmaps& bitmaps_;
@@ -168,11 +88,7 @@ private:
     ShellTexts texts_;
     std::int16_t earthFrameCounter_ = 0;
 
-    SkyView* sky_ = nullptr;
-    TextPanel* timeText_ = nullptr;
-    TextPanel* placeText_ = nullptr;
-    HeadingStrip* heading_ = nullptr;
-    EarthIndicator* earth_ = nullptr;
+    ClientView* sky_ = nullptr;
     QHash<int, QAction*> actions_;
 
     QTimer idleTimer_;   // zero interval, armed only while work is pending

@@ -10,6 +10,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QBuffer>
 #include <QString>
 
@@ -174,6 +175,17 @@ void paintClientVector(QPainter& painter, PictureSource& source) {
     gdi::DeviceContext dc(&surface, w, h);
     renderClientArea(source.app, dc, source.texts, source.bitmaps, source.earthFrameCounter,
                      source.font, optionsFor(source));
+}
+
+bool printChart(QPrinter& printer, PictureSource& source) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSizeF chart(std::max<int>(source.app.drawnSettings.clientWidth, 1),
+                       std::max<int>(source.app.drawnSettings.clientHeight, 1));
+    painter.setTransform(fitToPage(chart, QRectF(0, 0, page.width(), page.height())));
+    paintClientVector(painter, source);
+    return painter.end();
 }
 
 }  // namespace nocturo

@@ -18,6 +18,8 @@
 #include "render/palette.h"
 #include "sky/appstate.h"
 
+class QPrinter;
+
 namespace nocturo {
 
 // Paper sizes a PDF can be fitted to; Client makes the page the client area
@@ -72,5 +74,9 @@ QTransform fitToPage(const QSizeF& chart, const QRectF& page);
 // Paints the client area through a QPainter already on a device (a printer,
 // a PDF writer), in the painter's present transform.
 void paintClientVector(QPainter& painter, PictureSource& source);
+
+// The client area on the printer's page, scaled to the page keeping its
+// shape (the window's Print); false when the printer cannot start or finish.
+bool printChart(QPrinter& printer, PictureSource& source);
 
 }  // namespace nocturo

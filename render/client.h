@@ -18,9 +18,6 @@
 
 namespace nocturo {
 
-// Grey of the window background and the text panels.
-inline constexpr gdi::Colour kWindowGrey = gdi::rgb(128, 128, 128);
-
 // The layout units of a font: charWidth = (3 if variable pitch else 2) times
 // the average character width / 2, lineHeight = height + external leading.
 struct FontUnits {

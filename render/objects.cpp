@@ -115,7 +115,7 @@ void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings
 
     // Shapes, not pixels, so that a chart on paper or in SVG keeps a round
     // Moon; on the screen the disc is the pixels whose centres lie inside.
-    const gdi::Pen oldPen = dc.selectPen(gdi::Pen{true, 1, 0});
+    const gdi::Pen oldPen = dc.selectPen(gdi::nullPen());
     double radius = kMoonRadius + 0.5;
     const auto disc = [&](gdi::Colour colour) {
         const gdi::Brush oldBrush = dc.selectBrush(gdi::Brush{false, colour});

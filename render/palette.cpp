@@ -4,12 +4,23 @@ namespace nocturo {
 
 const Palette& screenPalette() {
     static const Palette palette{
-        gdi::rgb(128, 128, 128), gdi::rgb(0, 0, 0),   gdi::rgb(0, 0, 0),
-        gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0),   gdi::rgb(255, 255, 255),
-        gdi::rgb(255, 255, 0),   gdi::rgb(255, 0, 0), gdi::rgb(0, 0, 255),
-        gdi::rgb(0, 255, 255),   gdi::rgb(255, 0, 0), gdi::rgb(0, 0, 255),
-        gdi::Rop::SrcPaint,
-        gdi::rgb(240, 240, 220), gdi::rgb(72, 72, 72), false, gdi::rgb(0, 0, 0),
+        .window = gdi::rgb(128, 128, 128),
+        .panelText = gdi::rgb(0, 0, 0),
+        .frameDark = gdi::rgb(0, 0, 0),
+        .frameLight = gdi::rgb(255, 255, 255),
+        .sky = gdi::rgb(0, 0, 0),
+        .star = gdi::rgb(255, 255, 255),
+        .constellationLabel = gdi::rgb(255, 255, 0),
+        .planetName = gdi::rgb(255, 0, 0),
+        .horizontalLines = gdi::rgb(0, 0, 255),
+        .equatorialLines = gdi::rgb(0, 255, 255),
+        .eclipticLines = gdi::rgb(255, 0, 0),
+        .heading = gdi::rgb(0, 0, 255),
+        .planetRop = gdi::Rop::SrcPaint,
+        .moonLit = gdi::rgb(240, 240, 220),
+        .moonDark = gdi::rgb(72, 72, 72),
+        .moonEdged = false,
+        .moonEdge = gdi::rgb(0, 0, 0),
     };
     return palette;
 }
@@ -18,12 +29,23 @@ const Palette& printPalette() {
     // Pictures are copied without their black ground, which OR would drop on
     // a black sky but which would show as a square on white.
     static const Palette palette{
-        gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0),       gdi::rgb(96, 96, 96),
-        gdi::rgb(192, 192, 192), gdi::rgb(255, 255, 255), gdi::rgb(0, 0, 0),
-        gdi::rgb(32, 32, 96),    gdi::rgb(128, 0, 0),     gdi::rgb(128, 128, 128),
-        gdi::rgb(128, 128, 128), gdi::rgb(128, 128, 128), gdi::rgb(0, 0, 0),
-        gdi::Rop::SrcKeyBlack,
-        gdi::rgb(255, 255, 255), gdi::rgb(128, 128, 128), true, gdi::rgb(0, 0, 0),
+        .window = gdi::rgb(255, 255, 255),
+        .panelText = gdi::rgb(0, 0, 0),
+        .frameDark = gdi::rgb(96, 96, 96),
+        .frameLight = gdi::rgb(192, 192, 192),
+        .sky = gdi::rgb(255, 255, 255),
+        .star = gdi::rgb(0, 0, 0),
+        .constellationLabel = gdi::rgb(32, 32, 96),
+        .planetName = gdi::rgb(128, 0, 0),
+        .horizontalLines = gdi::rgb(128, 128, 128),
+        .equatorialLines = gdi::rgb(128, 128, 128),
+        .eclipticLines = gdi::rgb(128, 128, 128),
+        .heading = gdi::rgb(0, 0, 0),
+        .planetRop = gdi::Rop::SrcKeyBlack,
+        .moonLit = gdi::rgb(255, 255, 255),
+        .moonDark = gdi::rgb(128, 128, 128),
+        .moonEdged = true,
+        .moonEdge = gdi::rgb(0, 0, 0),
     };
     return palette;
 }

@@ -46,6 +46,11 @@ struct WorkCounters {
     std::int64_t layouts = 0;
 };
 
+// How the window stands (AppState::sizeType), as the resize message names it.
+inline constexpr std::int16_t kSizeRestored = 0;
+inline constexpr std::int16_t kSizeMinimised = 1;
+inline constexpr std::int16_t kSizeHidden = 4;  // behind another window maximised
+
 struct AppState {
     CityList cities{};
     ViewSettings drawnSettings;
@@ -63,7 +68,7 @@ struct AppState {
     // Width the shell measured for the text panels' widest texts in its font;
     // the panels are never narrower than 8 charWidths (0: just that).
     std::int16_t panelWidth = 0;
-    std::int16_t sizeType = 0;          // 1 minimised, 4 hidden behind a maximised window
+    std::int16_t sizeType = kSizeRestored;
     std::int16_t skyCentreX = 0;
     std::int16_t skyCentreY = 0;
     std::int16_t skyRadius = 0;
@@ -100,5 +105,10 @@ extern ViewSettings dialogSettings;
 // level 6, cursors 0, all four dirty flags set, the star count made.
 // The catalogues must already be loaded.
 void initialiseAppState(AppState& app);
+
+// Nothing is computed or drawn while the window cannot be seen.
+inline bool windowHidden(const AppState& app) {
+    return app.sizeType == kSizeMinimised || app.sizeType == kSizeHidden;
+}
 
 }  // namespace nocturo

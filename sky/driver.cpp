@@ -11,7 +11,7 @@ namespace nocturo {
 
 namespace {
 
-bool minimised(const AppState& app) { return app.sizeType == 1 || app.sizeType == 4; }
+bool minimised(const AppState& app) { return windowHidden(app); }
 
 void raiseTo(AppState& app, std::int16_t level) {
     if (app.recomputeLevel < level) app.recomputeLevel = level;

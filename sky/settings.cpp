@@ -1,5 +1,7 @@
 #include "sky/settings.h"
 
+#include <cmath>
+
 #include <cstring>
 
 #include "sky/precise.h"
@@ -77,6 +79,11 @@ void copyCityIntoSettings(const CityRecord& city, ViewSettings& s) {
     s.timeZone = city.timeZone;
     std::memcpy(s.cityName, city.name, kCityNameSize);
     s.cityName[kCityNameSize - 1] = '\0';  // a full-length name still ends
+}
+
+double zoneOfLongitude(const Angle& longitude) {
+    const double hours = longitude.signedArcSeconds() * kHoursPerArcSecond;
+    return hours >= 0.0 ? std::trunc(hours + 0.5) : std::trunc(hours - 0.5);
 }
 
 }  // namespace nocturo

@@ -72,4 +72,8 @@ void derivePlaceTimes(ViewSettings& s);
 // Copies a city over location, timeZone and cityName.
 void copyCityIntoSettings(const CityRecord& city, ViewSettings& s);
 
+// The zone a typed longitude implies: the nearest whole hour east of
+// Greenwich, halves away from zero.
+double zoneOfLongitude(const Angle& longitude);
+
 }  // namespace nocturo

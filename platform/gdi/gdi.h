@@ -70,6 +70,8 @@ struct Pen {
     Colour colour = 0;
 };
 inline Pen solidPen(int width, Colour colour) { return Pen{false, width, colour}; }
+// Draws nothing: shapes get only their fill.
+inline Pen nullPen() { return Pen{true, 1, 0}; }
 inline Pen blackPen() { return solidPen(1, rgb(0, 0, 0)); }
 inline Pen whitePen() { return solidPen(1, rgb(255, 255, 255)); }
 

@@ -437,13 +437,7 @@ TEST_F(VectorOutputTest, PrintingGoesToAPdfPageKeepingTheChartsShape) {
     std::int16_t frame = 0;
     PictureSource source{*app, texts, bitmaps, frame, font};
     source.palette = &printPalette();
-    {
-        QPainter painter;
-        ASSERT_TRUE(painter.begin(&printer));
-        painter.setTransform(fit);
-        paintClientVector(painter, source);
-        ASSERT_TRUE(painter.end());
-    }
+    ASSERT_TRUE(printChart(printer, source));  // the window's own print path
     ASSERT_TRUE(fs::exists(path("printed.pdf")));
     if (!toolPresent("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
     const std::string text = commandOutput("pdftotext '" + path("printed.pdf") + "' -");

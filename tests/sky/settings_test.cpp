@@ -167,3 +167,24 @@ TEST(InitialiseAppState, BothCopiesEqualEverythingPending) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command line and View From both take the zone from a typed longitude.
+TEST(ZoneOfLongitude, NearestWholeHourHalvesAwayFromZero) {
+    const struct {
+        double arcSeconds;
+        double zone;
+    } cases[] = {
+        {0, 0},           {26999, 0},        {27000, 1},        {-26999, 0},
+        {-27000, -1},     {-75 * 3600.0, -5}, {139.7 * 3600, 9}, {-(7 * 3600 + 1800), -1},
+        {172.5 * 3600, 12}, {-172.5 * 3600, -12},
+    };
+    for (const auto& c : cases) {
+        Angle longitude;
+        longitude.setArcSeconds(c.arcSeconds);
+        EXPECT_EQ(nocturo::zoneOfLongitude(longitude), c.zone) << c.arcSeconds;
+    }
+}
+
+}  // namespace

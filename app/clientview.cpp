@@ -1,0 +1,136 @@
+#include "app/clientview.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+#include "app/mainwindow.h"
+#include "render/client.h"
+#include "render/palette.h"
+
+namespace nocturo {
+
+QRect toQRect(const ChildRect& r) {
+    return QRect(r.x, r.y, std::max<int>(r.width, 0), std::max<int>(r.height, 0));
+}
+
+ClientView::ClientView(MainWindow* owner, AppState& app, std::int16_t& earthFrameCounter)
+    : QWidget(owner), owner_(owner), app_(app), earthFrameCounter_(earthFrameCounter) {
+    // The widget keeps its last picture itself: nothing is cleared behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+}
+
+void ClientView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    eraseRequested_ = true;
+    owner_->clientResized();
+}
+
+void ClientView::updateSky(const QRect& skyBox) {
+    // A sky wholly outside a small window still needs its paint: the picture
+    // counts as shown only then, and animation waits for that.
+    const QRect box = skyBox & rect();
+    if (wholePictureShown_ && !box.isEmpty()) {
+        update(box);
+    } else {
+        wholeRequested_ = true;
+        update();
+    }
+}
+
+void ClientView::invalidateHeading() {
+    headingRequested_ = true;
+    update(toQRect(app_.headingRect));
+}
+
+void ClientView::invalidateEarth(std::int16_t target) {
+    earthAdvance_ = true;
+    earthTarget_ = target;
+    update(toQRect(app_.earthRect));
+}
+
+void ClientView::showPanelTexts(const std::string& placeText, const std::string& timeText) {
+    // The picture has them already; the screen gets them with these boxes.
+    if (placeText != shownPlace_) update(toQRect(app_.placeTextRect));
+    if (timeText != shownTime_) update(toQRect(app_.timeTextRect));
+    shownPlace_ = placeText;
+    shownTime_ = timeText;
+}
+
+void ClientView::paintEvent(QPaintEvent* event) {
+    if (image_.size() != size()) {
+        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        eraseRequested_ = true;
+    }
+    const Palette& palette = screenPalette();
+    const QRect heading = toQRect(app_.headingRect);
+    QRegion panes;
+    for (const ChildRect& r : {app_.placeTextRect, app_.timeTextRect, app_.headingRect,
+                               app_.earthRect}) {
+        panes += toQRect(r);
+    }
+
+    ClientPaintOptions options;
+    options.erase = eraseRequested_;
+    // The frames and the sky are painted for what the panes do not cover, as
+    // the classic window's own paint was; a finished picture is drawn whole,
+    // from drawnSettings only. Without erasing: the frames and the sky cover
+    // all that a paint at the same layout drew before, and a new layout
+    // always asks for the erase.
+    options.sky = options.erase || !(event->region() - panes).isEmpty();
+    options.panels = true;
+    options.heading = options.erase || headingRequested_;
+    // The globe turns once per slice of work; anything else shows the globe
+    // last shown.
+    options.earth = options.erase || earthAdvance_;
+    options.earthTurns = earthAdvance_;
+    options.cache = &cache_;
+    options.palette = &palette;
+    if (headingRequested_ && app_.headingDirty != 0 && !heading.isEmpty()) {
+        // A strip asked for while its values are being computed shows bare.
+        QPainter clear(&image_);
+        clear.fillRect(heading, QColor(static_cast<QRgb>(palette.window)));
+    }
+    eraseRequested_ = false;
+    headingRequested_ = false;
+
+    // Paints come later than the slices that asked for them; the globe shows
+    // what the driver named when it asked, as the renderer does.
+    const std::int16_t target = app_.earthFrameTarget;
+    if (earthAdvance_) app_.earthFrameTarget = earthTarget_;
+    earthAdvance_ = false;
+    const ClientPaintResult result = renderClientArea(app_, image_, owner_->texts(),
+                                                      owner_->bitmaps(), earthFrameCounter_,
+                                                      owner_->skyFont(), options);
+    app_.earthFrameTarget = target;
+    const bool drew = result.skyDrawn;
+    if (options.erase) wholePictureShown_ = false;
+
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+    p.end();
+    // The first paint after update() covers all of the widget that it asked for.
+    if (wholeRequested_) {
+        wholeRequested_ = false;
+        if (drew) wholePictureShown_ = true;
+    }
+    if (drew) {
+        owner_->applyShellTexts();
+        owner_->pictureShown();
+        owner_->reportPicture();
+    }
+}
+
+void ClientView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) QApplication::beep();
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace nocturo

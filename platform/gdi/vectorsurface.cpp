@@ -1,0 +1,96 @@
+// Vector surfaces: the recording a bitmap keeps while it stands in for a
+// vector device, and the surface over a QPainter (SVG, PDF, printers).
+#include "platform/gdi/gdi.h"
+
+#include <utility>
+#include <vector>
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include "platform/gdi/rasterrules.h"
+#include "platform/gdi/vectorrecording.h"
+
+namespace nocturo::gdi {
+
+using namespace raster;
+
+
+// Shapes drawn by a context over a bitmap while it stands in for a vector
+// device; copying the bitmap onto a vector context draws them there.
+QImage keyOutBlack(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if ((row[x] & 0xFFFFFFu) == 0) row[x] = 0;
+        }
+    }
+    return out;
+}
+
+namespace {
+QColor opaque(std::uint32_t colour) { return QColor::fromRgb(kOpaque | (colour & 0xFFFFFFu)); }
+}  // namespace
+
+void PainterSurface::setClip(const ClipShapes& clip) {
+    if (clip.empty()) {
+        painter_.setClipping(false);
+        return;
+    }
+    painter_.setClipPath(clip.front(), Qt::ReplaceClip);
+    for (std::size_t k = 1; k < clip.size(); ++k) painter_.setClipPath(clip[k], Qt::IntersectClip);
+}
+
+void PainterSurface::line(QPointF from, QPointF to, std::uint32_t colour, int width) {
+    QPen pen(opaque(colour), width);
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.setPen(pen);
+    painter_.drawLine(from, to);
+}
+
+void PainterSurface::ellipse(const QRectF& box, const Pen& pen, const Brush& brush) {
+    if (!brush.null) {
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(opaque(brush.colour));
+        painter_.drawEllipse(box);
+    }
+    if (!pen.null) {
+        painter_.setPen(QPen(opaque(pen.colour), pen.width));
+        painter_.setBrush(Qt::NoBrush);
+        // The outline's pixels lie just inside the box.
+        painter_.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void PainterSurface::fillRect(const QRectF& box, std::uint32_t colour) {
+    painter_.fillRect(box, opaque(colour));
+}
+
+void PainterSurface::polygon(const QPolygonF& points, std::uint32_t colour) {
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(opaque(colour));
+    painter_.drawPolygon(points, Qt::OddEvenFill);
+    painter_.setBrush(Qt::NoBrush);
+}
+
+void PainterSurface::image(QPointF at, const QImage& image, bool keyBlack) {
+    painter_.drawImage(at, keyBlack ? keyOutBlack(image) : image);
+}
+
+void PainterSurface::text(QPointF baseline, const QString& text, const QFont& font,
+                          std::uint32_t colour) {
+    // Sized in device pixels so that the page's scale, not the printer's
+    // resolution, sets the size.
+    QFont sized(font);
+    if (font.pixelSize() <= 0) {
+        sized.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0))));
+    }
+    painter_.setFont(sized);
+    painter_.setPen(opaque(colour));
+    painter_.drawText(baseline, text);
+}
+
+}  // namespace nocturo::gdi

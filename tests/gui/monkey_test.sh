@@ -53,6 +53,8 @@ random_text() {
 }
 
 active_window() { xdotool getactivewindow 2>/dev/null || echo none; }
+away_from_main() { [ "$(active_window)" != "$WIN" ]; }
+back_at_main() { [ "$(active_window)" = "$WIN" ]; }
 
 key() { xdotool key --clearmodifiers "$@" 2>/dev/null || true; }
 
@@ -163,12 +165,12 @@ sleep 1
 # still bring a new picture.
 LAST="stop animation"
 key alt+a
-sleep 0.5
-[ "$(active_window)" != "$WIN" ] || fail "the Animate dialog did not open"
+# A loaded machine may take a while to open or close the dialog: wait, not sleep.
+wait_for away_from_main || fail "the Animate dialog did not open"
+sleep 0.3
 key alt+s
 key Return
-sleep 0.5
-[ "$(active_window)" = "$WIN" ] || fail "the Animate dialog did not close"
+wait_for back_at_main || fail "the Animate dialog did not close"
 before=-1
 for i in $(seq 1 50); do
   now=$(picture_count)

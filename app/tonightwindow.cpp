@@ -134,7 +134,7 @@ void TonightWindow::refresh() {
         almanacLocalTime(chart_.from, settings_)));
     char age[96];
     std::snprintf(age, sizeof age, "The Moon's age: %.1f days",
-                  moonAge(moonElongation(planets_), julianFromDateTime(settings_.gmtInstant)));
+                  moonAge(moonElongation(planets_, settings_), julianFromDateTime(settings_.gmtInstant)));
     age_->setText(QString::fromLatin1(age));
 
     table_->setRowCount(static_cast<int>(rows_.size()));

@@ -10,6 +10,7 @@
 #include "sky/appstate.h"
 #include "sky/moon.h"
 #include "sky/planetpositions.h"
+#include "sky/precise.h"
 #include "sky/stages.h"
 
 namespace nocturo {
@@ -26,17 +27,22 @@ double wrapSigned(double a) {
 }
 
 // The observer's latitude and the local sidereal time of an instant, as the
-// settings derive them.
+// settings derive them: the apparent one with precise positions.
 struct PlaceClock {
     double latitude = 0.0;
     Angle longitude;
+    bool precise = false;
     double localSiderealTime(const DateTime& gmt) const {
-        return (siderealTime(gmt) + longitude).radians();
+        if (!precise) return (siderealTime(gmt) + longitude).radians();
+        ViewSettings s;
+        s.precisePositions = 1;
+        s.gmtInstant = gmt;
+        return (modelSiderealTime(s) + longitude).radians();
     }
 };
 
 PlaceClock placeClock(const ViewSettings& place) {
-    return {signedRadians(place.location.first), place.location.second};
+    return {signedRadians(place.location.first), place.location.second, precisePositions(place)};
 }
 
 SkyPoint pointOf(double ra, double dec, double latitude, double lst, double semiDiameter) {
@@ -53,6 +59,25 @@ SkyPoint pointOf(double ra, double dec, double latitude, double lst, double semi
     p.hourAngle = wrapSigned(h);
     p.semiDiameter = semiDiameter;
     return p;
+}
+
+// Precise positions: the Sun and the planets as the picture places them at
+// the full instant (ERFA within its ranges, the elements outside them).
+SkyPointAt preciseBodyPointAt(const PlanetTable& planets, int index, const ViewSettings& place) {
+    auto elements = std::make_shared<const PlanetTable>(planets);
+    const PlaceClock clock = placeClock(place);
+    const auto i = static_cast<std::size_t>(std::clamp(index, 0, kPlanetCount - 1));
+    const double semiDiameter = index == kSunRecord ? kSunSemiDiameter : 0.0;
+    return [elements, place, clock, i, semiDiameter](double julianDate) {
+        ViewSettings s = place;
+        s.gmtInstant = dateTimeFromJulian(julianDate);
+        s.showPlanets = 1;
+        PlanetTable placed = *elements;
+        computePlanetPositions(placed, s, LevelHorizontal, 1);
+        placeBodiesPrecisely(placed, s, 1);
+        return pointOf(placed[i].raOfDate, placed[i].decOfDate, clock.latitude,
+                       clock.localSiderealTime(s.gmtInstant), semiDiameter);
+    };
 }
 
 // The planets' places of date for the day of an instant: the picture's
@@ -96,6 +121,7 @@ std::string degreesText(double radians) {
 
 SkyPointAt planetPointAt(const PlanetTable& planets, int index, const ViewSettings& place) {
     if (index == kSunRecord) return sunPointAt(planets, place);
+    if (precisePositions(place)) return preciseBodyPointAt(planets, index, place);
     auto cache = std::make_shared<PlanetDayCache>();
     cache->elements = planets;
     const PlaceClock clock = placeClock(place);
@@ -110,6 +136,7 @@ SkyPointAt planetPointAt(const PlanetTable& planets, int index, const ViewSettin
 }
 
 SkyPointAt sunPointAt(const PlanetTable& planets, const ViewSettings& place) {
+    if (precisePositions(place)) return preciseBodyPointAt(planets, kSunRecord, place);
     const PlanetRecord earth = planets[kSunRecord];
     const PlaceClock clock = placeClock(place);
     return [earth, clock](double julianDate) {
@@ -126,6 +153,20 @@ SkyPointAt sunPointAt(const PlanetTable& planets, const ViewSettings& place) {
 
 SkyPointAt moonPointAt(const ViewSettings& place) {
     const PlaceClock clock = placeClock(place);
+    if (clock.precise) {
+        // Topocentric on the true equator of date, as the picture draws it.
+        return [place, clock](double julianDate) {
+            ViewSettings s = place;
+            s.gmtInstant = dateTimeFromJulian(julianDate);
+            s.showMoon = 1;
+            MoonRecord moon;
+            computeMoonPosition(moon, PlanetRecord{}, s, LevelHorizontal, 1);
+            const double semiDiameter =
+                moon.distanceKm > kMoonRadiusKm ? std::asin(kMoonRadiusKm / moon.distanceKm) : 0.0;
+            return pointOf(moon.raOfDate, moon.decOfDate, clock.latitude,
+                           clock.localSiderealTime(s.gmtInstant), semiDiameter);
+        };
+    }
     return [clock](double julianDate) {
         const DateTime gmt = dateTimeFromJulian(julianDate);
         const MoonGeocentric geo = geocentricMoon(gmt);
@@ -138,8 +179,19 @@ SkyPointAt moonPointAt(const ViewSettings& place) {
     };
 }
 
-SkyPointAt starPointAt(const StarRecord& star, const ViewSettings& place) {
+SkyPointAt starPointAt(const StarRecord& star, const ViewSettings& place, const StarMotion* motion) {
     const PlaceClock clock = placeClock(place);
+    if (clock.precise) {
+        const bool moving = motion != nullptr;
+        const StarMotion m = moving ? *motion : StarMotion{};
+        return [star, clock, moving, m](double julianDate) {
+            const DateTime gmt = dateTimeFromJulian(julianDate);
+            StarRecord ofDate = star;
+            placeStarPrecisely(ofDate, moving ? &m : nullptr, makePreciseFrame(gmt));
+            return pointOf(ofDate.raOfDate, ofDate.decOfDate, clock.latitude,
+                           clock.localSiderealTime(gmt), 0.0);
+        };
+    }
     return [star, clock](double julianDate) {
         const DateTime gmt = dateTimeFromJulian(julianDate);
         StarRecord ofDate = star;
@@ -148,6 +200,15 @@ SkyPointAt starPointAt(const StarRecord& star, const ViewSettings& place) {
         precessStar(ofDate, s);
         return pointOf(ofDate.raOfDate, ofDate.decOfDate, clock.latitude,
                        clock.localSiderealTime(gmt), 0.0);
+    };
+}
+
+ElongationAt moonElongation(const PlanetTable& planets, const ViewSettings& settings) {
+    if (!precisePositions(settings)) return moonElongation(planets);
+    const ElongationAt classic = moonElongation(planets);
+    return [classic](double julianDate) {
+        const double e = preciseMoonElongation(dateTimeFromJulian(julianDate));
+        return std::isfinite(e) ? e : classic(julianDate);
     };
 }
 
@@ -178,7 +239,7 @@ std::vector<AlmanacRow> computeAlmanac(const PlanetTable& planets, const ViewSet
 
     const SkyPointAt moon = moonPointAt(settings);
     add("Moon", findEvents(moon, from, to, options));
-    const ElongationAt elongation = moonElongation(planets);
+    const ElongationAt elongation = moonElongation(planets, settings);
     const EventKind phases[] = {EventKind::NewMoon, EventKind::FirstQuarter, EventKind::FullMoon,
                                 EventKind::LastQuarter};
     for (int q = 0; q < 4; ++q) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/planets.h"
+#include "catalog/starmotion.h"
 #include "sky/events.h"
 #include "sky/settings.h"
 
@@ -15,7 +16,8 @@ namespace nocturo {
 // The Sun's semi-diameter for rising and setting, radians (16').
 inline constexpr double kSunSemiDiameter = 16.0 / 60.0 * kPi / 180.0;
 
-// The positions the picture uses, seen from the place of the settings (its
+// The positions the picture uses (the classic model or precise positions, as
+// the settings ask), seen from the place of the settings (its
 // latitude and longitude; the instant comes from the engine), with the
 // picture's sidereal time. The planets move once a day as in the picture
 // (cached per day). The Sun is the picture's Sun from the same elements but
@@ -25,9 +27,13 @@ inline constexpr double kSunSemiDiameter = 16.0 / 60.0 * kPi / 180.0;
 SkyPointAt planetPointAt(const PlanetTable& planets, int index, const ViewSettings& place);
 SkyPointAt sunPointAt(const PlanetTable& planets, const ViewSettings& place);
 SkyPointAt moonPointAt(const ViewSettings& place);
-SkyPointAt starPointAt(const StarRecord& star, const ViewSettings& place);
-// The Moon's longitude minus the Sun's, as the Moon's phase is drawn from.
+// With precise positions, the star's motion (may be null) moves it to the instant.
+SkyPointAt starPointAt(const StarRecord& star, const ViewSettings& place,
+                       const StarMotion* motion = nullptr);
+// The Moon's longitude minus the Sun's, as the Moon's phase is drawn from;
+// with the settings, from the model they ask for.
 ElongationAt moonElongation(const PlanetTable& planets);
+ElongationAt moonElongation(const PlanetTable& planets, const ViewSettings& settings);
 
 struct AlmanacRow {
     std::string body;  // "SUN", "Moon", a planet's name as the picture labels it

@@ -43,12 +43,16 @@ bool planetAt(int record, double tt1, double tt2, double p[3]) {
 
 // The apparent direction of a geocentric vector: annual aberration, then to
 // the true equator and equinox of date.
-void apparent(const PreciseFrame& f, const double geocentric[3], double ofDate[3]) {
+void aberrate(const PreciseFrame& f, const double geocentric[3], double aberrated[3]) {
     const double d = norm(geocentric);
     double unit[3] = {geocentric[0] / d, geocentric[1] / d, geocentric[2] / d};
     double velocity[3] = {f.velocity[0], f.velocity[1], f.velocity[2]};
-    double aberrated[3];
     eraAb(unit, velocity, f.sunDistance, f.inverseLorentz, aberrated);
+}
+
+void apparent(const PreciseFrame& f, const double geocentric[3], double ofDate[3]) {
+    double aberrated[3];
+    aberrate(f, geocentric, aberrated);
     rotate(f.orientation.npb, aberrated, ofDate);
 }
 
@@ -196,6 +200,26 @@ void placeBodiesPrecisely(PlanetTable& planets, const ViewSettings& s, std::int1
         advanceStar(body, s, LevelLatitude, scale);
         advanceStar(body, s, LevelHorizontal, scale);
     }
+}
+
+double preciseMoonElongation(const DateTime& gmt) {
+    const PreciseFrame f = makePreciseFrame(gmt);
+    if (f.earthSource == 2) return std::nan("");
+    const EarthOrientation& e = f.orientation;
+    double sun[3];
+    const double towardsSun[3] = {-f.earthHeliocentric[0], -f.earthHeliocentric[1],
+                                  -f.earthHeliocentric[2]};
+    aberrate(f, towardsSun, sun);
+    double moon[2][3];
+    eraMoon98(e.tt1, e.tt2, moon);
+    // Both to the ecliptic of date: the nutation in longitude they share drops out.
+    double ecliptic[3][3];
+    eraEcm06(e.tt1, e.tt2, ecliptic);
+    double sunEcliptic[3];
+    double moonEcliptic[3];
+    rotate(ecliptic, sun, sunEcliptic);
+    rotate(ecliptic, moon[0], moonEcliptic);
+    return std::atan2(moonEcliptic[1], moonEcliptic[0]) - std::atan2(sunEcliptic[1], sunEcliptic[0]);
 }
 
 bool bodyFromErfa(const ViewSettings& s, int record) {

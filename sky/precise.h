@@ -49,6 +49,11 @@ void placeBodiesPrecisely(PlanetTable& planets, const ViewSettings& s, std::int1
 // How each body was placed at the last level-4 step (for lists and cards).
 bool bodyFromErfa(const ViewSettings& s, int record);
 
+// The Moon's geocentric ecliptic longitude minus the Sun's apparent one
+// (radians), as its phases count them: the Moon from moon98, the Sun from
+// the Earth's place with annual aberration. NaN where the Earth has no place.
+double preciseMoonElongation(const DateTime& gmt);
+
 // A direction in the GCRS (radians) to the true equator and equinox of date,
 // stored like a star's place of date: whole arc-seconds, stage 5.
 void storePlaceOfDate(StarRecord& body, const double ofDate[3]);

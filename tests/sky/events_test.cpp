@@ -343,17 +343,15 @@ TEST(MoonPhases, InOrderAQuarterMonthApartAndTheAge) {
     EXPECT_LT(age, 30.0);
 }
 
-// Against the independent reference of tools/events_reference.py.
-TEST(EventsReference, ThePicturesModelAgreesWithinItsTolerances) {
+// Against the independent reference of tools/events_reference.py, in one
+// model; tolerances in minutes (the phases in minutes too).
+void checkAgainstReference(bool precise, const std::map<std::string, double>& tolerance) {
     std::ifstream in(std::string(NOCTURO_TEST_FIXTURES) + "/events_reference.csv");
     ASSERT_TRUE(in) << "tests/fixtures/events_reference.csv";
     const PlanetTable planets = loadPlanets();
     const std::map<std::string, int> planetIndex = {
         {"mercury", 0}, {"venus", 1}, {"sun", kSunRecord}, {"mars", 3}, {"jupiter", 4},
         {"saturn", 5},  {"uranus", 6}, {"neptune", 7}};
-    // Minutes; the phases in minutes too.
-    const std::map<std::string, double> tolerance = {{"sun", 5.0}, {"moon", 8.0}, {"planet", 30.0},
-                                                     {"phase", 120.0}};
     std::map<std::string, std::vector<double>> errors;
     std::map<std::string, std::vector<SkyEvent>> cache;
     std::string line;
@@ -371,13 +369,14 @@ TEST(EventsReference, ThePicturesModelAgreesWithinItsTolerances) {
         const std::string& event = f[5];
         const double truth = std::stod(f[6]);
         ++rows;
-        const ViewSettings s = placeAt(lat, lon, 0.0, from);
+        ViewSettings s = placeAt(lat, lon, 0.0, from);
+        s.precisePositions = precise ? 1 : 0;
         const bool phase = event == "new" || event == "first-quarter" || event == "full" ||
                            event == "last-quarter";
         double found = std::nan("");
         if (phase) {
             const int q = event == "new" ? 0 : event == "first-quarter" ? 1 : event == "full" ? 2 : 3;
-            found = nextPhase(moonElongation(planets), from, q);
+            found = nextPhase(moonElongation(planets, s), from, q);
         } else {
             const std::string key = f[0] + f[1] + f[2] + f[3] + body;
             if (!cache.count(key)) {
@@ -407,9 +406,18 @@ TEST(EventsReference, ThePicturesModelAgreesWithinItsTolerances) {
     EXPECT_GE(rows, 200);
     for (auto& [group, list] : errors) {
         std::sort(list.begin(), list.end());
-        std::printf("events reference %-6s n=%3zu median %.2f min, largest %.2f min\n", group.c_str(),
-                    list.size(), list[list.size() / 2], list.back());
+        std::printf("events reference (%s) %-6s n=%3zu median %.2f min, largest %.2f min\n",
+                    precise ? "precise" : "classic", group.c_str(), list.size(),
+                    list[list.size() / 2], list.back());
     }
+}
+
+TEST(EventsReference, ThePicturesModelAgreesWithinItsTolerances) {
+    checkAgainstReference(false, {{"sun", 5.0}, {"moon", 8.0}, {"planet", 30.0}, {"phase", 120.0}});
+}
+
+TEST(EventsReference, PrecisePositionsAgreeWithinAMinuteOrTwo) {
+    checkAgainstReference(true, {{"sun", 1.0}, {"moon", 1.0}, {"planet", 2.0}, {"phase", 5.0}});
 }
 
 }  // namespace

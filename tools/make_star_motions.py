@@ -59,16 +59,8 @@ def fetch():
     root = CACHE / PACKAGE
     paths = [root / m for m in MEMBERS]
     if not all(p.is_file() for p in paths):
-        CACHE.mkdir(parents=True, exist_ok=True)
-        for old in CACHE.glob(PACKAGE + "_*.deb"):
-            old.unlink()
-        result = subprocess.run(["apt-get", "download", PACKAGE], cwd=CACHE,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        debs = sorted(CACHE.glob(PACKAGE + "_*.deb"))
-        if result.returncode != 0 or len(debs) != 1:
-            fail("apt-get download %s failed (run 'apt-get update' first?):\n%s"
-                 % (PACKAGE, result.stdout))
-        subprocess.run(["dpkg-deb", "-x", str(debs[0]), str(root)], check=True)
+        deb = make_stars.download_package(PACKAGE)
+        subprocess.run(["dpkg-deb", "-x", str(deb), str(root)], check=True)
     for m, p in zip(MEMBERS, paths):
         if not p.is_file():
             fail("the package holds no %s" % m)

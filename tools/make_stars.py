@@ -63,6 +63,21 @@ def sha256(path):
     return digest.hexdigest()
 
 
+def download_package(package):
+    """Fetch the current package file of package into the cache (an older one
+    is removed first) and return its path; nothing is installed."""
+    CACHE.mkdir(parents=True, exist_ok=True)
+    for old in CACHE.glob(package + "_*.deb"):
+        old.unlink()
+    result = subprocess.run(["apt-get", "download", package], cwd=CACHE,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    debs = sorted(CACHE.glob(package + "_*.deb"))
+    if result.returncode != 0 or len(debs) != 1:
+        fail("apt-get download %s failed (run 'apt-get update' first?):\n%s"
+             % (package, result.stdout))
+    return debs[0]
+
+
 def fetch_catalogue():
     """Return the path of the checked catalogue file, downloading if needed."""
     root = CACHE / PACKAGE
@@ -70,16 +85,7 @@ def fetch_catalogue():
     if catalogue.is_file() and sha256(catalogue) == CATALOGUE_SHA256:
         return catalogue
 
-    CACHE.mkdir(parents=True, exist_ok=True)
-    for old in CACHE.glob(PACKAGE + "_*.deb"):
-        old.unlink()
-    result = subprocess.run(["apt-get", "download", PACKAGE], cwd=CACHE,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    debs = sorted(CACHE.glob(PACKAGE + "_*.deb"))
-    if result.returncode != 0 or len(debs) != 1:
-        fail("apt-get download %s failed (run 'apt-get update' first?):\n%s"
-             % (PACKAGE, result.stdout))
-    deb = debs[0]
+    deb = download_package(PACKAGE)
     digest = sha256(deb)
     expected = KNOWN_DEBS.get(deb.name)
     if expected is None:

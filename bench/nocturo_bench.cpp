@@ -90,16 +90,20 @@ void layOutForFont(AppState& app, const QFont& font) {
 
 // Levels 6 to 0: the year changes (back and forth between two instants a
 // year apart), which starts everything again from precession.
-void BM_FullRecompute(benchmark::State& state) {
-    auto app = makeApp(true);
-    const double day0 = app->currentSettings.localInstant.dayNumber;
+void recomputeYearAfterYear(benchmark::State& state, AppState& app) {
+    const double day0 = app.currentSettings.localInstant.dayNumber;
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        app->currentSettings.localInstant.dayNumber = flip ? day0 + 365.0 : day0;
-        deriveFromLocalInstant(app->currentSettings);
-        runUntilIdle(*app);
+        app.currentSettings.localInstant.dayNumber = flip ? day0 + 365.0 : day0;
+        deriveFromLocalInstant(app.currentSettings);
+        runUntilIdle(app);
     }
+}
+
+void BM_FullRecompute(benchmark::State& state) {
+    auto app = makeApp(true);
+    recomputeYearAfterYear(state, *app);
     state.counters["stars"] = app->visibleStarCount;
     state.counters["steps/iter"] = benchmark::Counter(
         static_cast<double>(app->counters.starSteps[LevelPrecession]) / state.iterations());
@@ -114,14 +118,7 @@ void BM_FullRecomputePrecise(benchmark::State& state) {
     app->currentSettings.precisePositions = 1;
     deriveFromLocalInstant(app->currentSettings);
     runUntilIdle(*app);
-    const double day0 = app->currentSettings.localInstant.dayNumber;
-    bool flip = false;
-    for (auto _ : state) {
-        flip = !flip;
-        app->currentSettings.localInstant.dayNumber = flip ? day0 + 365.0 : day0;
-        deriveFromLocalInstant(app->currentSettings);
-        runUntilIdle(*app);
-    }
+    recomputeYearAfterYear(state, *app);
     state.counters["stars"] = app->visibleStarCount;
 }
 BENCHMARK(BM_FullRecomputePrecise)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include <QByteArray>
 #include <QImage>
@@ -15,6 +16,8 @@
 #include <QString>
 
 #include "app/filewriter.h"
+#include "app/framepattern.h"
+#include "app/gifwriter.h"
 #include "platform/gdi/svgsurface.h"
 
 namespace nocturo {
@@ -48,7 +51,7 @@ public:
     explicit FileSink(std::string path) : path_(std::move(path)) {}
     bool open(std::string& error) override { return file_.open(path_, error); }
     bool finish(std::string& error) override { return file_.finish(error); }
-    FileWriter& file() override { return file_; }
+    void collectFiles(std::vector<FileWriter*>& files) override { files.push_back(&file_); }
 
 protected:
     bool writeAll(const QByteArray& bytes, std::string& error) {
@@ -132,6 +135,68 @@ public:
     }
 };
 
+// An animated GIF, one frame per picture.
+class GifSink final : public PictureSink {
+public:
+    GifSink(std::string path, const FrameStream& stream) : path_(std::move(path)), stream_(stream) {}
+    bool open(std::string& error) override {
+        if (gif_.open(path_, stream_.width, stream_.height, stream_.frameMs,
+                      solidChartColours(*stream_.bitmaps, *stream_.palette))) {
+            return true;
+        }
+        error = gif_.error();
+        return false;
+    }
+    bool addPicture(PictureSource& s, std::string& error) override {
+        // One image for every frame: each frame erases and paints it all.
+        renderClientArea(s.app, image_, s.texts, s.bitmaps, s.earthFrameCounter, s.font,
+                         optionsFor(s));
+        if (gif_.addFrame(reinterpret_cast<const std::uint32_t*>(image_.constBits()),
+                          static_cast<std::size_t>(image_.bytesPerLine()))) {
+            return true;
+        }
+        error = gif_.error();
+        return false;
+    }
+    bool finish(std::string& error) override {
+        if (gif_.finish()) return true;
+        error = gif_.error();
+        return false;
+    }
+    void collectFiles(std::vector<FileWriter*>& files) override { files.push_back(&gif_.file()); }
+
+private:
+    std::string path_;
+    FrameStream stream_;
+    GifFileWriter gif_;
+    QImage image_;
+};
+
+// A PNG file per frame, named by the frame pattern; each is written whole
+// when its frame comes, and all are put in place together at the end.
+class PngSeriesSink final : public PictureSink {
+public:
+    explicit PngSeriesSink(FramePattern pattern) : pattern_(std::move(pattern)) {}
+    bool open(std::string&) override { return true; }
+    bool addPicture(PictureSource& s, std::string& error) override {
+        const long number = static_cast<long>(frames_.size()) + 1;
+        auto frame = std::make_unique<PngSink>(frameFileName(pattern_, number));
+        if (!frame->open(error) || !frame->addPicture(s, error) || !frame->finish(error)) {
+            return false;
+        }
+        frames_.push_back(std::move(frame));
+        return true;
+    }
+    bool finish(std::string&) override { return true; }
+    void collectFiles(std::vector<FileWriter*>& files) override {
+        for (const auto& frame : frames_) frame->collectFiles(files);
+    }
+
+private:
+    FramePattern pattern_;
+    std::vector<std::unique_ptr<PngSink>> frames_;
+};
+
 }  // namespace
 
 bool parsePageChoice(const std::string& name, PageChoice& out) {
@@ -158,12 +223,56 @@ std::string pictureFormats() { return ".png, .svg or .pdf"; }
 
 bool isPdfName(const std::string& path) { return endsWith(lowerCase(path), ".pdf"); }
 
+bool isGifName(const std::string& path) { return endsWith(lowerCase(path), ".gif"); }
+
+std::unique_ptr<PictureSink> frameSinkFor(const std::string& path, const FrameStream& stream) {
+    if (isGifName(path)) return std::make_unique<GifSink>(path, stream);
+    FramePattern pattern;
+    std::string why;
+    if (looksLikeFramePattern(path) && parseFramePattern(path, pattern, why) &&
+        endsWith(lowerCase(path), ".png")) {
+        return std::make_unique<PngSeriesSink>(std::move(pattern));
+    }
+    return nullptr;
+}
+
 QTransform fitToPage(const QSizeF& chart, const QRectF& page) {
     if (chart.width() <= 0 || chart.height() <= 0) return QTransform();
     const double scale = std::min(page.width() / chart.width(), page.height() / chart.height());
     const double dx = page.x() + (page.width() - chart.width() * scale) / 2;
     const double dy = page.y() + (page.height() - chart.height() * scale) / 2;
     return QTransform(scale, 0, 0, scale, dx, dy);
+}
+
+std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps, const Palette& palette) {
+    // Every solid colour a painter takes from the palette, then the pictures'.
+    std::vector<std::uint32_t> colours = {
+        palette.sky,           palette.star,           palette.window,
+        palette.panelText,     palette.frameDark,      palette.frameLight,
+        palette.constellationLabel, palette.planetName, palette.horizontalLines,
+        palette.equatorialLines, palette.eclipticLines, palette.heading,
+        palette.moonLit,       palette.moonDark,       palette.moonEdge};
+    // One entry each: the palette has only 256 places.
+    std::vector<std::uint32_t> unique;
+    for (std::uint32_t c : colours) {
+        if (std::find(unique.begin(), unique.end(), c) == unique.end()) unique.push_back(c);
+    }
+    colours = std::move(unique);
+    std::unordered_set<std::uint32_t> seen(colours.begin(), colours.end());
+    const auto collect = [&](const gdi::Bitmap& bitmap) {
+        if (bitmap.isNull()) return;
+        const QImage image = bitmap.image().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const std::uint32_t rgb = row[x] & 0xFFFFFFu;
+                if (seen.insert(rgb).second) colours.push_back(rgb);
+            }
+        }
+    };
+    for (const gdi::Bitmap& b : bitmaps.planets) collect(b);
+    for (const gdi::Bitmap& b : bitmaps.earth) collect(b);
+    return colours;
 }
 
 void paintClientVector(QPainter& painter, PictureSource& source) {

@@ -1,12 +1,14 @@
-// Where a finished picture of the client area goes: a PNG, SVG or PDF file,
-// chosen by the file's name. Every sink writes through a FileWriter, which
-// puts the file in place only when it is complete, so a failure leaves
+// Where finished pictures of the client area go: one picture to a PNG, SVG
+// or PDF file, the frames of a time-lapse to an animated GIF or a PNG series,
+// chosen by the output's name. Every sink writes through FileWriters, which
+// put the files in place only when they are complete, so a failure leaves
 // nothing behind.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QFont>
 #include <QRectF>
@@ -44,19 +46,21 @@ struct PictureSource {
 class PictureSink {
 public:
     virtual ~PictureSink() = default;
-    // Opens the file beside the target; false with a message naming it.
+    // Opens the output beside its name; false with a message naming it.
     virtual bool open(std::string& error) = 0;
-    // Adds the picture as it stands now.
+    // Adds the picture as it stands now: a file's one picture, or a stream's
+    // next frame.
     virtual bool addPicture(PictureSource& source, std::string& error) = 0;
-    // Flushes and syncs the file, not yet at its name.
+    // Flushes and syncs every file, not yet at its name.
     virtual bool finish(std::string& error) = 0;
-    // The file the picture goes to, to be placed (with placeAll) or discarded.
-    virtual FileWriter& file() = 0;
-    // Finishes the file and puts it at its name.
+    // The files written, to be placed together (placeAll) or discarded.
+    virtual void collectFiles(std::vector<FileWriter*>& files) = 0;
+    // Finishes the files and puts them at their names.
     bool commit(std::string& error) {
-        if (!finish(error) || !file().place(error)) return false;
-        file().keep();
-        return true;
+        std::vector<FileWriter*> files;
+        if (!finish(error)) return false;
+        collectFiles(files);
+        return placeAll(files, error);
     }
 };
 
@@ -64,8 +68,28 @@ public:
 std::unique_ptr<PictureSink> pictureSinkFor(const std::string& path);
 // The kinds of name pictureSinkFor takes, for messages.
 std::string pictureFormats();
-// Whether the output name is a PDF's (any case).
+// Whether the output name is a PDF's, or a GIF's (any case).
 bool isPdfName(const std::string& path);
+bool isGifName(const std::string& path);
+
+// What a stream of frames fixes before its first frame: an animated GIF's
+// size, delay and the colours its palette keeps exact.
+struct FrameStream {
+    int width = 0;
+    int height = 0;
+    int frameMs = 0;
+    const SkyBitmaps* bitmaps = nullptr;
+    const Palette* palette = nullptr;
+};
+
+// The sink for the frames of a time-lapse: an animated GIF (NAME.gif) or a
+// PNG series (a frame pattern, see framepattern.h), or null for another name.
+std::unique_ptr<PictureSink> frameSinkFor(const std::string& path, const FrameStream& stream);
+
+// The colours a frame draws without anti-aliasing, as 0xRRGGBB: the chart's
+// colours in the palette and every colour of the planet and Earth pictures.
+// The GIF palette keeps them exact.
+std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps, const Palette& palette);
 
 // Scales a chart of the given size into a page rectangle, keeping its shape
 // and centring it.

@@ -13,8 +13,8 @@
 #include "app/dataload.h"
 #include "app/filewriter.h"
 #include "app/framepattern.h"
-#include "app/timelapse.h"
 #include "app/picturesinks.h"
+#include "app/positions.h"
 #include "app/version.h"
 #include "kernel/textforms.h"
 #include "platform/gdi/gdi.h"
@@ -29,43 +29,40 @@ namespace {
 // Far more slices than any sky needs; a driver that never settles is a fault.
 constexpr long kMaxSlices = 1000000;
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+// Runs the driver until the sky is finished, for a single picture and for
+// every frame of a time-lapse alike. The window paints the Earth indicator
+// after every slice; the label pass names the globe of the observer's
+// longitude, and the picture settles there. The next slice clears the name,
+// so it is kept for the paint (-1: none named).
+bool settleSky(AppState& app, std::int16_t& settledEarthFrame) {
+    settledEarthFrame = -1;
+    for (long slices = 0; slices < kMaxSlices && !driverIdle(app); ++slices) {
+        runUntilIdle(app, 1);
+        if (app.earthFrameTarget != -1) settledEarthFrame = app.earthFrameTarget;
     }
-    return quoted + "\"";
+    return driverIdle(app);
 }
 
-// Degrees, to six decimals, of a stored float angle in radians.
-std::string degrees(float radians) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", static_cast<double>(radians) * (180.0 / kPi));
-    return buffer;
-}
-
-// With the Moon on, every row carries its two columns, empty but for the Moon.
-const char* moonColumns(const ViewSettings& s) { return s.showMoon != 0 ? ",," : ""; }
-
-// The last two columns: the designation and the proper name, empty where none.
-std::string nameColumns(const std::string& designation, const std::string& properName) {
-    std::string out(1, ',');
-    out.append(csvField(designation));
-    out.push_back(',');
-    out.append(csvField(properName));
-    return out;
-}
-
-void addObjectRow(std::string& csv, const char* kind, int index, const std::string& name,
-                  const StarRecord& record, const char* tail, const std::string& names) {
-    char row[160];
-    std::snprintf(row, sizeof row, "%s,%d,%s,%.2f,%s,%s,%d,%d%s", kind, index,
-                  csvField(name).c_str(), static_cast<double>(record.magnitude),
-                  degrees(record.altitude).c_str(), degrees(record.azimuth).c_str(),
-                  static_cast<int>(record.screenX), static_cast<int>(record.screenY), tail);
-    ((csv += row) += names) += '\n';
+// A time-lapse's picture must be an animated GIF (NAME.gif) or a PNG series
+// (a pattern NAME-%04d.png). False with a message otherwise.
+bool checkTimelapseOutputs(const CommandLine& line, std::string& error) {
+    if (line.renderPath.empty() || isGifName(line.renderPath)) return true;
+    FramePattern pattern;
+    if (!looksLikeFramePattern(line.renderPath)) {
+        error = "--animate writes an animated GIF (--render NAME.gif) or a PNG series "
+                "(--render NAME-%04d.png), not \"" + line.renderPath + "\"";
+        return false;
+    }
+    if (std::string why; !parseFramePattern(line.renderPath, pattern, why)) {
+        error = "bad frame pattern \"" + line.renderPath + "\" for --render: " + why;
+        return false;
+    }
+    if (!frameSinkFor(line.renderPath, FrameStream{})) {
+        error = "bad frame pattern \"" + line.renderPath +
+                "\" for --render: a frame series is written as PNG files (NAME-%04d.png)";
+        return false;
+    }
+    return true;
 }
 
 // The names a run writes, each checked before anything is computed: every
@@ -137,64 +134,6 @@ void adoptSettings(AppState& app, const ViewSettings& settings) {
 
 bool isRendererRun(const CommandLine& line) {
     return line.action != CommandLineAction::Run || line.wantsOutput() || line.animationMode != 0;
-}
-
-std::string formatPositions(const AppState& app) {
-    const ViewSettings& s = app.drawnSettings;
-    std::string csv;
-    char header[160];
-    std::snprintf(header, sizeof header,
-                  "# scale=%d projection=%s gmt_day_number=%.1f gmt_time=%s\n",
-                  static_cast<int>(app.skyRadius) * static_cast<int>(app.zoom),
-                  s.horizonProjection != 0 ? "horizon" : "zenith", s.gmtInstant.dayNumber,
-                  formatTimeOfDay(s.gmtInstant.timeOfDay).c_str());
-    csv += header;
-    csv += "kind,index,name,magnitude,altitude_deg,azimuth_deg,x,y";
-    csv += s.showMoon != 0 ? ",illuminated,distance_km" : "";
-    csv += ",designation,proper_name\n";
-    const char* tail = moonColumns(s);
-
-    const int stars = std::min<int>(app.visibleStarCount, static_cast<int>(app.starBlock.size()));
-    for (int i = 0; i < stars; ++i) {
-        const StarRecord& star = app.starBlock[static_cast<std::size_t>(i)];
-        if (star.stage != 0) continue;
-        const int c = star.constellation;
-        const char* code = c >= 0 && c < kConstellationCount
-                               ? app.constellations[static_cast<std::size_t>(c)].code
-                               : "";
-        std::string names = ",,";
-        if (static_cast<std::size_t>(i) < app.starNames.size()) {
-            const StarName& n = app.starNames[static_cast<std::size_t>(i)];
-            names = nameColumns(starDesignation(n), n.properNames.empty() ? "" : n.properNames.front());
-        }
-        addObjectRow(csv, "star", i, code, star, tail, names);
-    }
-    if (s.showPlanets != 0) {
-        for (int i = 0; i < kPlanetCount; ++i) {
-            const PlanetRecord& body = app.planets[static_cast<std::size_t>(i)];
-            if (body.stage != 0) continue;
-            addObjectRow(csv, "planet", i, planetLabel(app.planets, i), body, tail,
-                         nameColumns("", i == 2 ? "Sun" : body.name));
-        }
-    }
-    if (s.showMoon != 0 && app.moon.stage == 0) {
-        const MoonRecord& moon = app.moon;
-        char row[160];
-        std::snprintf(row, sizeof row, "moon,0,Moon,,%s,%s,%d,%d,%.4f,%.1f,,Moon\n",
-                      degrees(moon.altitude).c_str(), degrees(moon.azimuth).c_str(),
-                      static_cast<int>(moon.screenX), static_cast<int>(moon.screenY),
-                      moon.illuminated, moon.distanceKm);
-        csv += row;
-    }
-    for (int i = 0; i < kConstellationCount; ++i) {
-        const ConstellationEntry& entry = app.constellations[static_cast<std::size_t>(i)];
-        if (entry.labelCount <= 0) continue;
-        char row[96];
-        std::snprintf(row, sizeof row, "label,%d,%s,,,,%d,%d%s", i, csvField(entry.code).c_str(),
-                      static_cast<int>(entry.labelX), static_cast<int>(entry.labelY), tail);
-        ((csv += row) += nameColumns("", entry.name)) += '\n';
-    }
-    return csv;
 }
 
 int runRenderer(const std::vector<std::string>& args) {
@@ -300,88 +239,80 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
     adoptSettings(*app, settings);
     app->currentSettings.clientWidth = settings.clientWidth;
     app->currentSettings.clientHeight = settings.clientHeight;
-    if (line.animationMode != 0) return runTimelapse(*app, line, font, err);
+    const bool timelapse = line.animationMode != 0;
+    if (timelapse) app->currentSettings.animationMode = line.animationMode;
 
-    // The window paints the Earth indicator after every slice; the label pass
-    // names the globe of the observer's longitude, and the picture settles
-    // there. The next slice clears the name, so keep it for the paint.
-    std::int16_t settledEarthFrame = -1;
-    for (long slices = 0; slices < kMaxSlices && !driverIdle(*app); ++slices) {
-        runUntilIdle(*app, 1);
-        if (app->earthFrameTarget != -1) settledEarthFrame = app->earthFrameTarget;
-    }
-    if (!driverIdle(*app)) {
-        err << "nocturo: the sky computation did not finish\n";
+    const auto failed = [&err](const std::string& message) {
+        err << "nocturo: " << message << "\n";
         return kExitBadInput;
+    };
+    const SkyBitmaps bitmaps =
+        line.renderPath.empty() ? SkyBitmaps{} : loadSkyBitmaps(app->planets);
+    const Palette& palette = line.printStyle ? printPalette() : screenPalette();
+    if (timelapse && !line.renderPath.empty()) {
+        picture = frameSinkFor(line.renderPath,
+                               FrameStream{line.width, line.height,
+                                           line.frameMs.value_or(kDefaultFrameMs), &bitmaps,
+                                           &palette});
     }
 
-    // Open both outputs before anything is placed, so that an unwritable
-    // place is found before the other file is replaced.
+    // Every output is opened before the first picture, so that an unwritable
+    // place is found before anything is computed or another file replaced.
     FileWriter csv;
-    if (picture) {
-        if (std::string error; !picture->open(error)) {
-            err << "nocturo: " << error << "\n";
-            return kExitBadInput;
-        }
+    if (picture && !picture->open(error)) return failed(error);
+    if (!line.positionsPath.empty() && !csv.open(line.positionsPath, error)) return failed(error);
+    if (!line.almanacPath.empty() && line.almanacPath != "-" &&
+        !almanac.open(line.almanacPath, error)) {
+        return failed(error);
     }
-    if (!line.positionsPath.empty()) {
-        if (std::string error; !csv.open(line.positionsPath, error)) {
-            err << "nocturo: " << error << "\n";
-            return kExitBadInput;
+
+    // One picture, or the frames of a time-lapse: the window's animation
+    // written out, each frame one step after the one before.
+    ShellTexts texts;  // kept from frame to frame, as the window keeps them
+    std::int16_t earthFrameCounter = 0;
+    PictureSource source{*app, texts, bitmaps, earthFrameCounter, font};
+    source.palette = &palette;
+    source.earthTurns = true;
+    source.page = page;
+    const long frames = timelapse ? line.frames : 1;
+    for (long frame = 1; frame <= frames; ++frame) {
+        // The window's step: at a finished picture the driver's idle slice
+        // moves the instant on by the animation mode.
+        if (frame > 1) runRecomputeSlice(*app);
+        std::int16_t settledEarthFrame = -1;
+        if (!settleSky(*app, settledEarthFrame)) {
+            return failed(timelapse ? "the sky computation did not finish at frame " +
+                                          std::to_string(frame)
+                                    : std::string("the sky computation did not finish"));
         }
-    }
-    if (!line.almanacPath.empty() && line.almanacPath != "-") {
-        if (std::string error; !almanac.open(line.almanacPath, error)) {
-            err << "nocturo: " << error << "\n";
-            return kExitBadInput;
+        if (picture) {
+            earthFrameCounter = 0;
+            app->earthFrameTarget = settledEarthFrame;
+            const bool drawn = picture->addPicture(source, error);
+            app->earthFrameTarget = -1;
+            if (!drawn) return failed(error);
+        }
+        if (csv.isOpen() &&
+            !csv.write(formatPositions(*app, PositionsFrame{timelapse ? frame : 0}), error)) {
+            return failed(error);
         }
     }
 
-    if (picture) {
-        ShellTexts texts;
-        const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
-        std::int16_t earthFrameCounter = 0;
-        app->earthFrameTarget = settledEarthFrame;
-        PictureSource source{*app, texts, bitmaps, earthFrameCounter, font};
-        source.palette = line.printStyle ? &printPalette() : &screenPalette();
-        source.earthTurns = true;
-        source.page = page;
-        std::string error;
-        const bool drawn = picture->addPicture(source, error);
-        app->earthFrameTarget = -1;
-        if (!drawn) {
-            err << "nocturo: " << error << "\n";
-            return kExitBadInput;
-        }
-    }
-    // Both files whole on disk first; then both names, or neither.
+    // Every file whole on disk first; then every name, or none.
     std::vector<FileWriter*> files;
-    error.clear();
     if (picture) {
-        if (!picture->finish(error)) {
-            err << "nocturo: " << error << "\n";
-            return kExitBadInput;
-        }
-        files.push_back(&picture->file());
+        if (!picture->finish(error)) return failed(error);
+        picture->collectFiles(files);
     }
     if (csv.isOpen()) {
-        if (!csv.write(formatPositions(*app), error) || !csv.finish(error)) {
-            err << "nocturo: " << error << "\n";
-            return kExitBadInput;
-        }
+        if (!csv.finish(error)) return failed(error);
         files.push_back(&csv);
     }
     if (almanac.isOpen()) {
-        if (!almanac.write(almanacText, error) || !almanac.finish(error)) {
-            err << "nocturo: " << error << "\n";
-            return kExitBadInput;
-        }
+        if (!almanac.write(almanacText, error) || !almanac.finish(error)) return failed(error);
         files.push_back(&almanac);
     }
-    if (!placeAll(files, error)) {
-        err << "nocturo: " << error << "\n";
-        return kExitBadInput;
-    }
+    if (!placeAll(files, error)) return failed(error);
     if (line.almanacPath == "-") {
         out << almanacText;
         out.flush();

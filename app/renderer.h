@@ -1,7 +1,9 @@
 // The command-line renderer: runs the recompute driver to completion and
-// paints the main window's client area (panels, heading strip, Earth
-// indicator, sky) into a PNG, and/or lists every drawn object in a CSV file,
-// without a window.
+// hands the main window's client area (panels, heading strip, Earth
+// indicator, sky) to the picture sink the output's name chooses, lists every
+// drawn object in a CSV file and/or writes the almanac, without a window. A
+// time-lapse is the window's animation: one step, the driver run to a
+// finished sky, a frame to the sink, for every frame.
 #pragma once
 
 #include <iosfwd>
@@ -38,8 +40,5 @@ bool isRendererRun(const CommandLine& line);
 // offscreen platform) and expects LC_NUMERIC "C".
 int runRenderer(const std::vector<std::string>& args);
 int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-// The CSV text of every drawn object of a finished sky (driver idle).
-std::string formatPositions(const AppState& app);
 
 }  // namespace nocturo

@@ -1,4 +1,4 @@
-#include "app/timelapse.h"
+#include "app/picturesinks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +31,7 @@
 #include "catalog/planets.h"
 #include "kernel/calendar.h"
 #include "platform/gdi/gdi.h"
+#include "render/objects.h"
 
 namespace nocturo {
 namespace {
@@ -426,6 +427,40 @@ TEST_F(TimelapseTest, FramesAreTheSinglePicturesOfTheirInstants) {
     // The first frame is 23:00 on the last day of the year, the third 1:00 of the next.
     EXPECT_EQ(f.instants[0], "2026/12/31 23:00:00");
     EXPECT_EQ(f.instants[2], "2027/1/1 1:00:00");
+}
+
+// A frame's positions rows are the single picture's rows of its instant with
+// the frame columns in front; the comment line and the column names come once.
+TEST_F(TimelapseTest, FrameRowsAreTheSinglePicturesRowsWithTheFrameColumns) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    const Args view = {"--city", "Toronto", "--gmt", "--constellations", "codes"};
+    Args frames = view;
+    frames.insert(frames.end(), {"--date", "2026/12/31", "--time", "23:00:00", "--animate", "hour",
+                                 "--frames", "2", "--positions", path("tl.csv")});
+    ASSERT_EQ(render(frames).code, 0);
+    const std::vector<std::string> all = readLines(path("tl.csv"));
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "frame 1" : "frame 2");
+        Args single = view;
+        single.insert(single.end(), {"--date", first ? "2026/12/31" : "2027/1/1", "--time",
+                                     first ? "23:00:00" : "0:00:00", "--positions", path("one.csv")});
+        ASSERT_EQ(render(single).code, 0);
+        const std::vector<std::string> one = readLines(path("one.csv"));
+        ASSERT_GT(one.size(), 10u);
+        const std::string prefix = first ? "1,2026/12/31 23:00:00," : "2,2027/1/1 0:00:00,";
+        if (first) {
+            EXPECT_EQ(all[0], one[0]);
+            EXPECT_EQ(all[1], "frame,gmt," + one[1]);
+        }
+        std::vector<std::string> expected;
+        for (std::size_t i = 2; i < one.size(); ++i) expected.push_back(prefix + one[i]);
+        std::vector<std::string> got;
+        for (std::size_t i = 2; i < all.size(); ++i) {
+            if (all[i].rfind(prefix, 0) == 0) got.push_back(all[i]);
+        }
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_EQ(all.size(), 2 + 2 * (readLines(path("one.csv")).size() - 2)) << "no other lines";
 }
 
 // A write that fails part-way leaves nothing at the names asked for, nor

@@ -262,8 +262,7 @@ const CommandLineFlag kFlags[] = {
      .help = "fit a PDF to the paper with margins (default: the\n"
              "page is the client size at 96 dpi)",
      .read = [](CommandLine& line, const std::string& v, std::string& problem) {
-         std::string key = v;
-         for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+         const std::string key = lowerAscii(v);
          if (key != "a4" && key != "letter") {
              problem = "expected A4 or Letter";
              return false;

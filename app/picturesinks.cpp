@@ -18,21 +18,12 @@
 #include "app/filewriter.h"
 #include "app/framepattern.h"
 #include "app/gifwriter.h"
+#include "kernel/textforms.h"
 #include "platform/gdi/svgsurface.h"
 
 namespace nocturo {
 
 namespace {
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 ClientPaintOptions optionsFor(const PictureSource& source) {
     ClientPaintOptions options;
@@ -200,7 +191,7 @@ private:
 }  // namespace
 
 bool parsePageChoice(const std::string& name, PageChoice& out) {
-    const std::string key = lowerCase(name);
+    const std::string key = lowerAscii(name);
     if (key == "a4") {
         out = PageChoice::A4;
     } else if (key == "letter") {
@@ -212,25 +203,24 @@ bool parsePageChoice(const std::string& name, PageChoice& out) {
 }
 
 std::unique_ptr<PictureSink> pictureSinkFor(const std::string& path) {
-    const std::string name = lowerCase(path);
-    if (endsWith(name, ".png")) return std::make_unique<PngSink>(path);
-    if (endsWith(name, ".svg")) return std::make_unique<SvgSink>(path);
-    if (endsWith(name, ".pdf")) return std::make_unique<PdfSink>(path);
+    if (endsWithNoCase(path, ".png")) return std::make_unique<PngSink>(path);
+    if (endsWithNoCase(path, ".svg")) return std::make_unique<SvgSink>(path);
+    if (endsWithNoCase(path, ".pdf")) return std::make_unique<PdfSink>(path);
     return nullptr;
 }
 
 std::string pictureFormats() { return ".png, .svg or .pdf"; }
 
-bool isPdfName(const std::string& path) { return endsWith(lowerCase(path), ".pdf"); }
+bool isPdfName(const std::string& path) { return endsWithNoCase(path, ".pdf"); }
 
-bool isGifName(const std::string& path) { return endsWith(lowerCase(path), ".gif"); }
+bool isGifName(const std::string& path) { return endsWithNoCase(path, ".gif"); }
 
 std::unique_ptr<PictureSink> frameSinkFor(const std::string& path, const FrameStream& stream) {
     if (isGifName(path)) return std::make_unique<GifSink>(path, stream);
     FramePattern pattern;
     std::string why;
     if (looksLikeFramePattern(path) && parseFramePattern(path, pattern, why) &&
-        endsWith(lowerCase(path), ".png")) {
+        endsWithNoCase(path, ".png")) {
         return std::make_unique<PngSeriesSink>(std::move(pattern));
     }
     return nullptr;

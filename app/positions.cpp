@@ -5,6 +5,7 @@
 
 #include "kernel/textforms.h"
 #include "render/objects.h"
+#include "sky/stages.h"
 
 namespace nocturo {
 
@@ -83,7 +84,7 @@ std::string formatPositions(const AppState& app, PositionsFrame frame) {
     const int stars = std::min<int>(app.visibleStarCount, static_cast<int>(app.starBlock.size()));
     for (int i = 0; i < stars; ++i) {
         const StarRecord& star = app.starBlock[static_cast<std::size_t>(i)];
-        if (star.stage != 0) continue;
+        if (star.stage != kStageOnScreen) continue;
         const int c = star.constellation;
         const char* code = c >= 0 && c < kConstellationCount
                                ? app.constellations[static_cast<std::size_t>(c)].code
@@ -98,12 +99,12 @@ std::string formatPositions(const AppState& app, PositionsFrame frame) {
     if (s.showPlanets != 0) {
         for (int i = 0; i < kPlanetCount; ++i) {
             const PlanetRecord& body = app.planets[static_cast<std::size_t>(i)];
-            if (body.stage != 0) continue;
+            if (body.stage != kStageOnScreen) continue;
             addObjectRow(csv, frameColumns, "planet", i, planetLabel(app.planets, i), body, tail,
                          nameColumns("", i == 2 ? "Sun" : body.name));
         }
     }
-    if (s.showMoon != 0 && app.moon.stage == 0) {
+    if (s.showMoon != 0 && app.moon.stage == kStageOnScreen) {
         const MoonRecord& moon = app.moon;
         char row[160];
         std::snprintf(row, sizeof row, "moon,0,Moon,,%s,%s,%d,%d,%.4f,%.1f,,Moon\n",

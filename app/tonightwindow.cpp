@@ -29,6 +29,7 @@
 #include "app/commandline.h"
 #include "app/filewriter.h"
 #include "app/picturesinks.h"
+#include "kernel/textforms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/svgsurface.h"
 #include "render/altitudechart.h"
@@ -180,15 +181,7 @@ QImage TonightWindow::chartImage(int width, int height, const Palette& palette) 
 
 bool TonightWindow::saveChart(const std::string& path, int width, int height,
                               const Palette& palette, std::string& error) const {
-    const auto endsWith = [&path](const char* ending) {
-        const std::string e(ending);
-        if (path.size() < e.size()) return false;
-        for (std::size_t i = 0; i < e.size(); ++i) {
-            const char c = path[path.size() - e.size() + i];
-            if (std::tolower(static_cast<unsigned char>(c)) != e[i]) return false;
-        }
-        return true;
-    };
+    const auto endsWith = [&path](const char* ending) { return endsWithNoCase(path, ending); };
     const bool svg = endsWith(".svg");
     const bool pdf = endsWith(".pdf");
     if (!svg && !pdf && !endsWith(".png")) {

@@ -5,16 +5,13 @@
 #include <cstring>
 
 #include "catalog/textscan.h"
+#include "kernel/textforms.h"
 
 namespace nocturo {
 
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 256 * 1024;
-
-unsigned char lowerAscii(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
 
 struct ScannedCity {
     std::string name;
@@ -119,11 +116,9 @@ Angle placeAngle(int degrees, int minutes, char letter, char negativeLetter) {
 }  // namespace
 
 int compareCityNames(const char* a, const char* b) {
-    const auto* p = reinterpret_cast<const unsigned char*>(a);
-    const auto* q = reinterpret_cast<const unsigned char*>(b);
-    for (;; ++p, ++q) {
-        const unsigned char x = lowerAscii(*p);
-        const unsigned char y = lowerAscii(*q);
+    for (;; ++a, ++b) {
+        const auto x = static_cast<unsigned char>(lowerAscii(*a));
+        const auto y = static_cast<unsigned char>(lowerAscii(*b));
         if (x != y) return x < y ? -1 : 1;
         if (x == 0) return 0;
     }
@@ -137,11 +132,6 @@ int findCity(const CityList& cities, const std::string& name) {
 }
 
 namespace {
-
-std::string lowerAsciiText(std::string s) {
-    for (char& c : s) c = static_cast<char>(lowerAscii(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::size_t editDistance(const std::string& a, const std::string& b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -162,12 +152,12 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::vector<RankedCityName> rankCityNames(const CityList& cities, const std::string& name) {
-    const std::string wanted = lowerAsciiText(name);
+    const std::string wanted = lowerAscii(name);
     std::vector<RankedCityName> ranked;
     for (const CityRecord& city : cities) {
         const std::string cityName(city.name, strnlen(city.name, kCityNameSize));
         if (cityName.empty()) continue;
-        const std::string l = lowerAsciiText(cityName);
+        const std::string l = lowerAscii(cityName);
         std::size_t score = editDistance(wanted, l);
         // A name that begins with or holds what was typed is a good guess.
         if (!wanted.empty() && l.compare(0, wanted.size(), wanted) == 0) {

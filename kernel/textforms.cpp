@@ -118,6 +118,21 @@ void sanitizeText(char* text) {
     }
 }
 
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lowerAscii(c);
+    return out;
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    const std::string_view tail = text.substr(text.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (lowerAscii(tail[i]) != lowerAscii(ending[i])) return false;
+    }
+    return true;
+}
+
 void sanitizeText(std::string& text) {
     for (char& ch : text) {
         const auto c = static_cast<signed char>(ch);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "kernel/angle.h"
 #include "kernel/calendar.h"
@@ -32,6 +33,13 @@ std::string formatDate(const DateTime& instant);
 // Every byte outside 32..122 becomes a blank.
 void sanitizeText(std::string& text);
 void sanitizeText(char* text);
+
+// ASCII letters in lower case, every other byte as it is, whatever the
+// locale: city names, file endings and fixed flag values compare this way.
+inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string lowerAscii(std::string_view text);
+// Whether text ends with ending, without regard to ASCII case.
+bool endsWithNoCase(std::string_view text, std::string_view ending);
 
 Angle& parseDegreesMinutes(Angle& angle, std::string text);
 Angle& parseSignedDegreesMinutes(Angle& angle, std::string text, char negativeLetter);

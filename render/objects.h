@@ -1,6 +1,7 @@
 // The object layers of the sky picture: star marks, constellation labels,
-// the Sun and planets with their names, and the whole-bitmap copy that the
-// other painters share. All draw in sky-view coordinates of the dc given.
+// the Sun and planets with their names, the Moon's disc, and the whole-bitmap
+// copy that the other painters share. All draw in sky-view coordinates of the
+// dc given, in the colours of the palette given.
 #pragma once
 
 #include <cstdint>
@@ -43,28 +44,27 @@ void drawBitmapAt(gdi::DeviceContext& dc, const gdi::Bitmap& bitmap, std::int32_
 void drawStarBatch(gdi::DeviceContext& dc, const StarRecord* first, int count, int sizeClass,
                    const Palette& palette = screenPalette());
 
-// Writes every placed label (labelCount > 0) in yellow: the three-letter code
-// when codes are on, else the full name.
+// Writes every placed label (labelCount > 0) in the palette's label colour:
+// the three-letter code when codes are on, else the full name.
 void drawConstellationLabels(gdi::DeviceContext& dc, const ConstellationTable& table,
                              const ViewSettings& settings,
                              const Palette& palette = screenPalette());
 
 // The bodies whose stage is 0, each picture ORed on with its top-left corner at
-// (x-4, y-4), and with planet names on, the name in red standing two pixels
-// above the picture. Nothing at all with planets off.
+// (x-4, y-4) as the palette's planetRop says, and with planet names on, the
+// name in the palette's planet-name colour standing two pixels above the
+// picture. Nothing at all with planets off.
 void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
                  const ViewSettings& settings, const SkyBitmaps& bitmaps,
                  const Palette& palette = screenPalette());
 
 // The Moon's disc.
 inline constexpr int kMoonRadius = 7;  // pixels each side of the centre: 15 across
-// The screen's colours of the disc (the palette's moonLit and moonDark).
-inline constexpr gdi::Colour kMoonLit = gdi::rgb(240, 240, 220);
-inline constexpr gdi::Colour kMoonDark = gdi::rgb(72, 72, 72);
 
 // The Moon as a disc 15 pixels across centred on its record's screen point,
-// lit on the side of limbX/limbY as far as the illuminated fraction reaches
-// (the terminator a half-ellipse), dark grey elsewhere; with planet names on,
+// lit (the palette's moonLit) on the side of limbX/limbY as far as the
+// illuminated fraction reaches (the terminator a half-ellipse), moonDark
+// elsewhere, ringed in moonEdge where the palette asks; with planet names on,
 // "Moon" in the planet names' colour standing two pixels above the disc.
 // Nothing with the Moon off or when its stage is not 0.
 void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings& settings,

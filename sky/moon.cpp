@@ -297,7 +297,7 @@ SunPlace sunForPhase(const PlanetRecord& earth, double terrestrialTime) {
     return sun;
 }
 
-MoonPhase moonPhase(const MoonGeocentric& moon, const SunPlace& sun, double sunRa, double sunDec) {
+MoonPhase moonPhase(const MoonGeocentric& moon, const SunPlace& sun) {
     const double cosElongation = std::cos(moon.eclipticLatitude) *
                                  std::cos(moon.eclipticLongitude - sun.longitude);
     const double elongation = std::acos(std::fmax(-1.0, std::fmin(1.0, cosElongation)));
@@ -306,11 +306,6 @@ MoonPhase moonPhase(const MoonGeocentric& moon, const SunPlace& sun, double sunR
                                          distanceAu - sun.distanceAu * std::cos(elongation));
     MoonPhase p;
     p.illuminated = std::fmax(0.0, std::fmin(1.0, finiteOr((1.0 + std::cos(phaseAngle)) / 2.0, 0.0)));
-    const double dRa = sunRa - moon.rightAscension;
-    const double chi = std::atan2(std::cos(sunDec) * std::sin(dRa),
-                                  std::sin(sunDec) * std::cos(moon.declination) -
-                                      std::cos(sunDec) * std::sin(moon.declination) * std::cos(dRa));
-    p.brightLimbAngle = wrapTurn(finiteOr(chi, 0.0));
     return p;
 }
 
@@ -319,7 +314,7 @@ void computeMoonPosition(MoonRecord& moon, const PlanetRecord& earth, const View
     if (s.showMoon == 0) return;
     if (level == LevelProjection) {
         advanceStar(moon, s, LevelProjection, scale);
-        if (moon.stage == 0) turnLimb(moon, s);
+        if (moon.stage == kStageOnScreen) turnLimb(moon, s);
         return;
     }
     if (level != LevelHorizontal) return;  // no precession and no separate latitude step
@@ -332,9 +327,7 @@ void computeMoonPosition(MoonRecord& moon, const PlanetRecord& earth, const View
         eclipticToEquatorial(sunEcliptic, angleFromRadians(geo.obliquity));
     moon.sunDeclination = signedRadians(sunEquatorial.first);
     moon.sunRightAscension = sunEquatorial.second.radians();
-    const MoonPhase phase = moonPhase(geo, sun, moon.sunRightAscension, moon.sunDeclination);
-    moon.illuminated = phase.illuminated;
-    moon.brightLimbAngle = phase.brightLimbAngle;
+    moon.illuminated = moonPhase(geo, sun).illuminated;
     moon.distanceKm = geo.distanceKm;
 
     // The observer's shift is taken in the real sky, then the Moon goes the

@@ -13,9 +13,8 @@ namespace nocturo {
 // The Moon passes through the star steps like a planet; beside them it keeps
 // what the picture and the positions list need of its phase.
 struct MoonRecord : StarRecord {
-    double illuminated = 0.0;      // lit fraction of the disc, 0..1
-    double brightLimbAngle = 0.0;  // position angle of the bright limb: radians from north through east
-    double distanceKm = 0.0;       // from the centre of the Earth
+    double illuminated = 0.0;  // lit fraction of the disc, 0..1
+    double distanceKm = 0.0;   // from the centre of the Earth
     // The Sun the phase was taken from, in the frame the Moon is drawn in
     // (the stars' place of date), for the lit limb's direction.
     double sunRightAscension = 0.0;
@@ -96,12 +95,11 @@ struct SunPlace {
 SunPlace sunForPhase(const PlanetRecord& earthElements, double terrestrialTime);
 
 struct MoonPhase {
-    double illuminated = 0.0;      // 0..1
-    double brightLimbAngle = 0.0;  // radians [0, 2 pi), from north through east
+    double illuminated = 0.0;  // 0..1
 };
-// From the Moon's and the Sun's geocentric places (ecliptic and equatorial).
-MoonPhase moonPhase(const MoonGeocentric& moon, const SunPlace& sun, double sunRightAscension,
-                    double sunDeclination);
+// From the Moon's and the Sun's geocentric places. (The lit limb's direction
+// is taken on the screen, where the Moon is drawn: see limbX and limbY.)
+MoonPhase moonPhase(const MoonGeocentric& moon, const SunPlace& sun);
 
 // The Moon's step at a level of the driver, beside the planets: level 4
 // computes place and phase and carries the record through the never-rises

@@ -64,7 +64,7 @@ void storeEclipticPosition(StarRecord& body, double beta, double lambda) {
     const AnglePair equatorial = eclipticToEquatorial(ecliptic);
     body.decOfDate = static_cast<float>(signedRadians(equatorial.first));
     body.raOfDate = static_cast<float>(equatorial.second.radians());
-    body.stage = 5;
+    body.stage = kStageAwaitsLatitude;
 }
 
 void computePlanetPositions(PlanetTable& planets, const ViewSettings& s, int level,

@@ -139,7 +139,7 @@ void storePlaceOfDate(StarRecord& body, const double ofDate[3]) {
     position.foldOverPole();
     body.decOfDate = static_cast<float>(signedRadians(position.first));
     body.raOfDate = static_cast<float>(position.second.radians());
-    body.stage = 5;
+    body.stage = kStageAwaitsLatitude;
 }
 
 void placeStarPrecisely(StarRecord& star, const StarMotion* motion, const PreciseFrame& f) {

@@ -36,7 +36,7 @@ void precessStarOver(StarRecord& star, double t) {
 
     star.decOfDate = static_cast<float>(signedRadians(position.first));
     star.raOfDate = static_cast<float>(position.second.radians());
-    star.stage = 5;
+    star.stage = kStageAwaitsLatitude;
 }
 
 double precessionYears(const ViewSettings& s) {
@@ -61,7 +61,7 @@ void testNeverRises(StarRecord& star, const ViewSettings& s) {
     } else if (phi < 0) {
         canRise = star.decOfDate <= c;
     }
-    star.stage = canRise ? 4 : 5;
+    star.stage = canRise ? kStageAwaitsHorizontal : kStageAwaitsLatitude;
 }
 
 void computeHorizontal(StarRecord& star, const ViewSettings& s) {
@@ -74,12 +74,13 @@ void computeHorizontal(StarRecord& star, const ViewSettings& s) {
     const AnglePair horizontal =
         equatorialToHorizontal(equatorial, s.location.first, s.localSiderealTime, &visible);
     if (visible == 0) {
-        star.stage = 4;  // below the horizon: altitude and azimuth keep their old values
+        // Below the horizon: altitude and azimuth keep their old values.
+        star.stage = kStageAwaitsHorizontal;
         return;
     }
     star.altitude = static_cast<float>(signedRadians(horizontal.first));
     star.azimuth = static_cast<float>(horizontal.second.radians());
-    star.stage = 3;
+    star.stage = kStageAwaitsProjection;
 }
 
 void projectStar(StarRecord& star, const ViewSettings& s, std::int16_t scale) {
@@ -89,7 +90,7 @@ void projectStar(StarRecord& star, const ViewSettings& s, std::int16_t scale) {
     if (s.horizonProjection != 0) {
         const std::int32_t a = relative.signedArcSeconds();
         if (a < -kQuarterTurn || a >= kQuarterTurn) {
-            star.stage = 3;  // behind the viewer
+            star.stage = kStageAwaitsProjection;  // behind the viewer
             return;
         }
     }
@@ -99,7 +100,7 @@ void projectStar(StarRecord& star, const ViewSettings& s, std::int16_t scale) {
     position.foldOverPole();
     projectToView(position, s.horizonProjection, static_cast<double>(scale), star.screenX,
                   star.screenY);
-    star.stage = 0;
+    star.stage = kStageOnScreen;
 }
 
 void advanceStar(StarRecord& star, const ViewSettings& s, int level, std::int16_t scale) {
@@ -173,7 +174,7 @@ void placeConstellationLabels(AppState& app, const ViewSettings& s) {
     for (int i = 0; i < count; ++i) {
         const StarRecord& star = app.starBlock[static_cast<std::size_t>(i)];
         const int k = star.constellation;
-        if (star.stage != 0 || k < 0 || k >= kConstellationCount) continue;
+        if (star.stage != kStageOnScreen || k < 0 || k >= kConstellationCount) continue;
         sumX[k] += star.screenX;
         sumY[k] += star.screenY;
         table[static_cast<std::size_t>(k)].labelCount += 1;

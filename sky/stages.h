@@ -7,6 +7,17 @@
 
 namespace nocturo {
 
+// The stage byte of a star, a planet or the Moon: the level whose step the
+// record waits for, so that a recompute from that level on takes it further;
+// 0 once it has its place on the screen. A record may also stay at a stage for
+// good under these settings: one that never rises waits for a change of
+// latitude, one below the horizon for the next instant, one behind the viewer
+// for another direction.
+inline constexpr std::int8_t kStageOnScreen = 0;
+inline constexpr std::int8_t kStageAwaitsProjection = LevelProjection;  // above the horizon
+inline constexpr std::int8_t kStageAwaitsHorizontal = LevelHorizontal;  // can rise here
+inline constexpr std::int8_t kStageAwaitsLatitude = LevelLatitude;      // at its place of date
+
 void precessStar(StarRecord& star, const ViewSettings& s);
 void testNeverRises(StarRecord& star, const ViewSettings& s);
 void computeHorizontal(StarRecord& star, const ViewSettings& s);

@@ -365,7 +365,7 @@ TEST_F(RendererTest, TheMoonAddsItsRowAndColumnsOnly) {
     }
     EXPECT_GT(changed, 100);
     const QRgb centreColour = a.pixel(mx, my) & 0xFFFFFFu;
-    EXPECT_TRUE(centreColour == kMoonLit || centreColour == kMoonDark);
+    EXPECT_TRUE(centreColour == screenPalette().moonLit || centreColour == screenPalette().moonDark);
 }
 
 TEST_F(RendererTest, SameSettingsGiveTheSamePicture) {

@@ -29,6 +29,24 @@ std::int32_t circularDiff(std::int32_t a, std::int32_t b) {
     return d;
 }
 
+// Case is folded for ASCII letters only, whatever the locale: bytes of UTF-8
+// text and every other character stay as they are.
+TEST(AsciiCase, LowerLettersOnlyAndEndingsWithoutRegardToCase) {
+    EXPECT_EQ(lowerAscii("Rio de JANEIRO, A4 Letter-@[`{"), "rio de janeiro, a4 letter-@[`{");
+    EXPECT_EQ(lowerAscii("\xC3\x89TOILE \xC2\xB0"), "\xC3\x89toile \xC2\xB0");
+    struct Case {
+        const char* text;
+        const char* ending;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"sky.PNG", ".png", true},  {"Sky.Pdf", ".PDF", true}, {"sky.png.gif", ".png", false},
+        {"png", ".png", false},     {".gif", ".gif", true},    {"", "", true},
+        {"sky.pn", ".png", false},  {"a.png", "", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(endsWithNoCase(c.text, c.ending), c.ends) << c.text;
+}
+
 TEST(FormatDegreesMinutes, Examples) {
     const std::pair<std::int32_t, std::string> cases[] = {
         {162000, deg("45", " 0.0'")},   {1295964, deg("359", " 59.4'")},

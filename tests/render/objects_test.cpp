@@ -17,6 +17,8 @@ namespace {
 using testing::callsNamed;
 using testing::filledImage;
 using testing::kBlack;
+using testing::kMoonDark;
+using testing::kMoonLit;
 using testing::kWhite;
 using testing::pixelAt;
 

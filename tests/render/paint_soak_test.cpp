@@ -24,6 +24,8 @@ namespace {
 
 using skytest::Lcg;
 using testing::kGrey;
+using testing::kMoonDark;
+using testing::kMoonLit;
 using testing::kWhite;
 using testing::pixelAt;
 

@@ -54,6 +54,9 @@ constexpr gdi::Colour kBlack = gdi::rgb(0, 0, 0);
 constexpr gdi::Colour kWhite = gdi::rgb(255, 255, 255);
 constexpr gdi::Colour kGrey = gdi::rgb(128, 128, 128);
 constexpr gdi::Colour kMarker = gdi::rgb(0, 128, 0);  // "untouched" fill of test images
+// The screen's colours of the Moon's disc, lit and dark.
+constexpr gdi::Colour kMoonLit = gdi::rgb(240, 240, 220);
+constexpr gdi::Colour kMoonDark = gdi::rgb(72, 72, 72);
 
 inline QImage filledImage(int w, int h, gdi::Colour colour) {
     QImage image(w, h, QImage::Format_RGB32);

@@ -183,86 +183,71 @@ protected:
         return digests;
     }
 
-    void expectDigests(const std::vector<std::uint64_t>& actual,
-                       const std::uint64_t (&expected)[kStepCount]) {
-        ASSERT_EQ(actual.size(), kStepCount);
-        std::string table;
-        for (std::size_t i = 0; i < kStepCount; ++i) {
-            char line[96];
-            std::snprintf(line, sizeof line, "    0x%016" PRIx64 "ULL,  // %s\n", actual[i],
-                          kSteps[i].what);
-            table += line;
-        }
-        for (std::size_t i = 0; i < kStepCount; ++i) {
-            EXPECT_EQ(actual[i], expected[i]) << "after step \"" << kSteps[i].what
-                                              << "\"; the whole run gives\n" << table;
-        }
-    }
-
     AppState app;
 };
 
+// After each step: every stored result with the coprocessor's slices, and
+// with slices of 25 stars (the two differ only from the first step cut short
+// part way through a level).
+struct PinnedDigests {
+    std::uint64_t whole;
+    std::uint64_t sliced;
+};
+const PinnedDigests kPinned[kStepCount] = {
+    {0x81d0c7b900e3e7a5ULL, 0x81d0c7b900e3e7a5ULL},  // toronto
+    {0x7925079571c995f7ULL, 0x7925079571c995f7ULL},  // look east
+    {0x3bcb0066c0c95a93ULL, 0x3bcb0066c0c95a93ULL},  // odd azimuth
+    {0x8e8916d4ba4a25a2ULL, 0x8e8916d4ba4a25a2ULL},  // zenith
+    {0xa97832c5b62b2ba1ULL, 0xa97832c5b62b2ba1ULL},  // an hour on
+    {0xa09374923a83dc09ULL, 0xa09374923a83dc09ULL},  // hour step
+    {0x964304ba3487646cULL, 0x964304ba3487646cULL},  // sidereal step
+    {0x38bd03204c62fab7ULL, 0x38bd03204c62fab7ULL},  // civil step
+    {0x07feda801c392990ULL, 0x07feda801c392990ULL},  // north pole
+    {0x9f85131ab8c4b6b0ULL, 0x9f85131ab8c4b6b0ULL},  // north pole zenith
+    {0x3cf90e60fb3a5405ULL, 0x3cf90e60fb3a5405ULL},  // south pole
+    {0xff041d48c364816eULL, 0xff041d48c364816eULL},  // year -999
+    {0xd0fec3b16e4ebd81ULL, 0xd0fec3b16e4ebd81ULL},  // year 3000 sydney
+    {0x86d53ef3f22385ebULL, 0x86d53ef3f22385ebULL},  // julian end
+    {0xcf2491d0cc94d372ULL, 0xcf2491d0cc94d372ULL},  // gregorian start
+    {0xebb971f33ffce956ULL, 0xebb971f33ffce956ULL},  // fainter limit
+    {0x273ac6a3ef4d6b9bULL, 0x273ac6a3ef4d6b9bULL},  // brighter limit
+    {0x273ac6a3ef4d6b9bULL, 0x273ac6a3ef4d6b9bULL},  // planets off
+    {0x374e5291096f4683ULL, 0x374e5291096f4683ULL},  // planets on, resize
+    {0xa015451ce9fa923dULL, 0x28477880001859adULL},  // near pole, cut short
+    {0xe8affdeeeb3bc0a6ULL, 0xecc479af9a13c32eULL},  // longitude only
+    {0x5ad7fbfef0b41e5eULL, 0xbf0d9e1ee9b19b27ULL},  // near south pole
+    {0x6415aad4603e6217ULL, 0xffabdb902fbba468ULL},  // latitude only, cut short
+    {0x8719d4208ff4c450ULL, 0xa385ea5174c91ee9ULL},  // year only
+};
+
+// Compares a run with one column of kPinned; on a mismatch the message gives
+// the whole table with the run's column, ready to be pinned again.
+void expectDigests(const std::vector<std::uint64_t>& actual, std::uint64_t PinnedDigests::*column) {
+    ASSERT_EQ(actual.size(), kStepCount);
+    std::string table;
+    for (std::size_t i = 0; i < kStepCount; ++i) {
+        PinnedDigests row = kPinned[i];
+        row.*column = actual[i];
+        char line[112];
+        std::snprintf(line, sizeof line, "    {0x%016" PRIx64 "ULL, 0x%016" PRIx64 "ULL},  // %s\n",
+                      row.whole, row.sliced, kSteps[i].what);
+        table += line;
+    }
+    for (std::size_t i = 0; i < kStepCount; ++i) {
+        EXPECT_EQ(actual[i], kPinned[i].*column)
+            << "after step \"" << kSteps[i].what << "\"; the whole run gives\n" << table;
+    }
+}
+
 TEST_F(FastPathIdentity, EveryStoredResultMatchesThePinnedRun) {
-    static const std::uint64_t kExpected[kStepCount] = {
-        0x81d0c7b900e3e7a5ULL,  // toronto
-        0x7925079571c995f7ULL,  // look east
-        0x3bcb0066c0c95a93ULL,  // odd azimuth
-        0x8e8916d4ba4a25a2ULL,  // zenith
-        0xa97832c5b62b2ba1ULL,  // an hour on
-        0xa09374923a83dc09ULL,  // hour step
-        0x964304ba3487646cULL,  // sidereal step
-        0x38bd03204c62fab7ULL,  // civil step
-        0x07feda801c392990ULL,  // north pole
-        0x9f85131ab8c4b6b0ULL,  // north pole zenith
-        0x3cf90e60fb3a5405ULL,  // south pole
-        0xff041d48c364816eULL,  // year -999
-        0xd0fec3b16e4ebd81ULL,  // year 3000 sydney
-        0x86d53ef3f22385ebULL,  // julian end
-        0xcf2491d0cc94d372ULL,  // gregorian start
-        0xebb971f33ffce956ULL,  // fainter limit
-        0x273ac6a3ef4d6b9bULL,  // brighter limit
-        0x273ac6a3ef4d6b9bULL,  // planets off
-        0x374e5291096f4683ULL,  // planets on, resize
-        0xa015451ce9fa923dULL,  // near pole, cut short
-        0xe8affdeeeb3bc0a6ULL,  // longitude only
-        0x5ad7fbfef0b41e5eULL,  // near south pole
-        0x6415aad4603e6217ULL,  // latitude only, cut short
-        0x8719d4208ff4c450ULL,  // year only
-    };
-    expectDigests(run(), kExpected);
+    expectDigests(run(), &PinnedDigests::whole);
 }
 
 // Slices of 25 stars, so that the interrupted steps stop part way through a
 // level: the cursors and what the next settings do with them are pinned too.
 TEST_F(FastPathIdentity, SlicingWithoutCoprocessorGivesTheSameRun) {
-    static const std::uint64_t kExpected[kStepCount] = {
-        0x81d0c7b900e3e7a5ULL,  // toronto
-        0x7925079571c995f7ULL,  // look east
-        0x3bcb0066c0c95a93ULL,  // odd azimuth
-        0x8e8916d4ba4a25a2ULL,  // zenith
-        0xa97832c5b62b2ba1ULL,  // an hour on
-        0xa09374923a83dc09ULL,  // hour step
-        0x964304ba3487646cULL,  // sidereal step
-        0x38bd03204c62fab7ULL,  // civil step
-        0x07feda801c392990ULL,  // north pole
-        0x9f85131ab8c4b6b0ULL,  // north pole zenith
-        0x3cf90e60fb3a5405ULL,  // south pole
-        0xff041d48c364816eULL,  // year -999
-        0xd0fec3b16e4ebd81ULL,  // year 3000 sydney
-        0x86d53ef3f22385ebULL,  // julian end
-        0xcf2491d0cc94d372ULL,  // gregorian start
-        0xebb971f33ffce956ULL,  // fainter limit
-        0x273ac6a3ef4d6b9bULL,  // brighter limit
-        0x273ac6a3ef4d6b9bULL,  // planets off
-        0x374e5291096f4683ULL,  // planets on, resize
-        0x28477880001859adULL,  // near pole, cut short
-        0xecc479af9a13c32eULL,  // longitude only
-        0xbf0d9e1ee9b19b27ULL,  // near south pole
-        0xffabdb902fbba468ULL,  // latitude only, cut short
-        0xa385ea5174c91ee9ULL,  // year only
-    };
     app.hasCoprocessor = false;
-    expectDigests(run(), kExpected);
+    expectDigests(run(), &PinnedDigests::sliced);
 }
 
 }  // namespace

@@ -120,11 +120,7 @@ TEST(MoonPlace, AgreesWithTheReferenceEraByEra) {
         const double off = separation(g.rightAscension, g.declination, r.ra * kDeg, r.dec * kDeg);
         EXPECT_NEAR(g.distanceKm, r.distanceKm, 1.0) << r.year;
         const SunPlace sun = sunForPhase(earth, g.terrestrialTime);
-        AnglePair sunEcliptic;
-        sunEcliptic.second.setRadians(sun.longitude);
-        const AnglePair sunEq = eclipticToEquatorial(sunEcliptic, angleFromRadians(g.obliquity));
-        const MoonPhase phase =
-            moonPhase(g, sun, sunEq.second.radians(), signedRadians(sunEq.first));
+        const MoonPhase phase = moonPhase(g, sun);
         for (Era& e : eras) {
             if (r.year >= e.from && r.year < e.to) {
                 e.place.push_back(off / kDeg);
@@ -237,7 +233,6 @@ TEST(MoonPlace, EveryYearGivesAFinitePlaceAndPhase) {
         ASSERT_TRUE(std::isfinite(moon.altitude) && std::isfinite(moon.azimuth)) << year;
         ASSERT_GE(moon.illuminated, 0.0) << year;
         ASSERT_LE(moon.illuminated, 1.0) << year;
-        ASSERT_TRUE(std::isfinite(moon.brightLimbAngle)) << year;
         ASSERT_TRUE(std::isfinite(moon.limbX) && std::isfinite(moon.limbY)) << year;
         ++checked;
     }

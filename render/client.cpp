@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
+#include <string>
 #include <utility>
-
-#include <QColor>
-#include <QFontMetrics>
 
 #include "kernel/angle.h"
 #include "kernel/textforms.h"
@@ -15,11 +14,6 @@
 namespace nocturo {
 
 namespace {
-
-QColor toQColor(gdi::Colour c) {
-    return QColor(static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
-                  static_cast<int>(c & 255));
-}
 
 // A child-window surface of the rectangle's size in the window colour, or a
 // null bitmap for an empty rectangle.
@@ -32,7 +26,7 @@ gdi::Bitmap childSurface(const ChildRect& rect, const Palette& palette) {
 
 }  // namespace
 
-FontUnits measureFontUnits(const QFont& font) {
+FontUnits measureFontUnits(const gdi::Font& font) {
     QImage probe(1, 1, QImage::Format_RGB32);
     gdi::DeviceContext dc(&probe);
     dc.setFont(font);
@@ -43,32 +37,30 @@ FontUnits measureFontUnits(const QFont& font) {
     return units;
 }
 
-std::int16_t measureTextPanelWidth(const QFont& font) {
-    const QFontMetrics fm(font);
-    const auto width = [&fm](const QString& text) {
-        // The ink may reach past the advance (an italic or a wide last letter).
-        return std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
-    };
-    QChar digit = QLatin1Char('0');
+std::int16_t measureTextPanelWidth(const gdi::Font& font) {
+    char digit = '0';
     for (char c = '1'; c <= '9'; ++c) {
-        if (fm.horizontalAdvance(QLatin1Char(c)) > fm.horizontalAdvance(digit)) digit = QLatin1Char(c);
+        if (gdi::textAdvance(font, std::string(1, c)) > gdi::textAdvance(font, std::string(1, digit))) {
+            digit = c;
+        }
     }
-    const auto digits = [digit](int n) { return QString(n, digit); };
-    const QString degree = QString::fromUtf8(kDegreeSign);
+    const auto digits = [digit](int n) { return std::string(static_cast<std::size_t>(n), digit); };
+    const auto join = [](std::initializer_list<std::string> parts) {
+        std::string text;
+        for (const std::string& part : parts) text += part;
+        return text;
+    };
     int widest = 0;
     // The panels' forms: "%d° %3.1f' %c", "%d/%d/%d" (years -32768 ... 32767), "%d:%02d:%02d".
     // Latitudes have two-digit degrees, longitudes three.
     for (const auto& [degrees, letter] : {std::pair{2, 'N'}, std::pair{2, 'S'}, std::pair{3, 'E'},
                                           std::pair{3, 'W'}}) {
-        const QString text = digits(degrees) + degree + QLatin1Char(' ') + digits(2) +
-                             QLatin1Char('.') + digits(1) + QLatin1String("' ") +
-                             QLatin1Char(letter);
-        widest = std::max(widest, width(text));
+        const std::string text = join({digits(degrees), kDegreeSign, " ", digits(2), ".",
+                                       digits(1), "' ", std::string(1, letter)});
+        widest = std::max(widest, gdi::textWidth(font, text));
     }
-    widest = std::max(widest, width(QLatin1Char('-') + digits(5) + QLatin1Char('/') + digits(2) +
-                                    QLatin1Char('/') + digits(2)));
-    widest = std::max(widest, width(digits(2) + QLatin1Char(':') + digits(2) + QLatin1Char(':') +
-                                    digits(2)));
+    widest = std::max(widest, gdi::textWidth(font, join({"-", digits(5), "/", digits(2), "/", digits(2)})));
+    widest = std::max(widest, gdi::textWidth(font, join({digits(2), ":", digits(2), ":", digits(2)})));
     return clampToInt16(widest);
 }
 
@@ -101,7 +93,7 @@ void paintTextPanel(gdi::DeviceContext& dc, const ChildRect& rect, const std::st
 
 ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& texts,
                                    const SkyBitmaps& bitmaps, std::int16_t& earthFrameCounter,
-                                   const QFont& font, const ClientPaintOptions& options) {
+                                   const gdi::Font& font, const ClientPaintOptions& options) {
     ClientPaintResult result;
     bool erase = options.erase;
     if (image.isNull()) {
@@ -114,7 +106,7 @@ ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& tex
     }
     if (image.isNull()) return result;  // no memory for the picture
     const Palette& palette = options.palette != nullptr ? *options.palette : screenPalette();
-    if (erase) image.fill(toQColor(palette.window));
+    if (erase) image.fill(0xFF000000u | palette.window);  // opaque, as RGB32 stores it
 
     gdi::DeviceContext dc(&image);
     ClientPaintOptions rest = options;
@@ -124,7 +116,7 @@ ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& tex
 
 ClientPaintResult renderClientArea(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
                                    const SkyBitmaps& bitmaps, std::int16_t& earthFrameCounter,
-                                   const QFont& font, const ClientPaintOptions& options) {
+                                   const gdi::Font& font, const ClientPaintOptions& options) {
     ClientPaintResult result;
     const Palette& palette = options.palette != nullptr ? *options.palette : screenPalette();
     dc.setFont(font);

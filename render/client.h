@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include <QFont>
 #include <QImage>
 
+#include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "render/objects.h"
 #include "render/palette.h"
@@ -24,13 +24,13 @@ struct FontUnits {
     std::int16_t charWidth = 0;
     std::int16_t lineHeight = 0;
 };
-FontUnits measureFontUnits(const QFont& font);
+FontUnits measureFontUnits(const gdi::Font& font);
 
 // Width in pixels of the widest text a text panel can show in the font: a
 // latitude, a longitude of three-digit degrees, a date of a five-digit year
 // before the common era, a time of day, each with the font's widest digit
 // and letter. The layout keeps the panels at least 8 charWidths wide.
-std::int16_t measureTextPanelWidth(const QFont& font);
+std::int16_t measureTextPanelWidth(const gdi::Font& font);
 
 // A text panel as the "static" control shows it: grey background, black text
 // in the dc's font, left-aligned, one line per '\n'-separated part from the top,
@@ -68,12 +68,12 @@ struct ClientPaintResult {
 // erasing the previous picture stays where they are.
 ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& texts,
                                    const SkyBitmaps& bitmaps, std::int16_t& earthFrameCounter,
-                                   const QFont& font, const ClientPaintOptions& options = {});
+                                   const gdi::Font& font, const ClientPaintOptions& options = {});
 
 // The same onto any context of the client's size (a vector device: SVG, PDF,
 // a printer). Erasing fills the area with the palette's window colour.
 ClientPaintResult renderClientArea(AppState& app, gdi::DeviceContext& dc, ShellTexts& texts,
                                    const SkyBitmaps& bitmaps, std::int16_t& earthFrameCounter,
-                                   const QFont& font, const ClientPaintOptions& options = {});
+                                   const gdi::Font& font, const ClientPaintOptions& options = {});
 
 }  // namespace nocturo

@@ -210,6 +210,17 @@ std::optional<int> wholeNumber(const std::string& v, long lo, long hi) {
     return static_cast<int>(n);
 }
 
+// An output name: anything but empty.
+bool storeFileName(std::string& field, const std::string& v, std::string& problem,
+                   const char* expected = "expected a file name") {
+    if (v.empty()) {
+        problem = expected;
+        return false;
+    }
+    field = v;
+    return true;
+}
+
 // The families of reference lines --lines names, and the switch of each.
 struct LineFamily {
     const char* name;
@@ -237,12 +248,7 @@ const CommandLineFlag kFlags[] = {
              "NAME-%04d.png: one %d (optionally %0Nd) for the frame\n"
              "number from 1, %% for a percent sign",
      .read = [](CommandLine& line, const std::string& v, std::string& problem) {
-         if (v.empty()) {
-             problem = "expected a file name";
-             return false;
-         }
-         line.renderPath = v;
-         return true;
+         return storeFileName(line.renderPath, v, problem);
      }},
     {.name = "--style",
      .value = "screen|print",
@@ -277,12 +283,7 @@ const CommandLineFlag kFlags[] = {
              "--animate every frame's rows, preceded by the columns\n"
              "frame and gmt (Greenwich \"Y/M/D H:MM:SS\")",
      .read = [](CommandLine& line, const std::string& v, std::string& problem) {
-         if (v.empty()) {
-             problem = "expected a file name";
-             return false;
-         }
-         line.positionsPath = v;
-         return true;
+         return storeFileName(line.positionsPath, v, problem);
      }},
     {.name = "--size",
      .value = "WxH",
@@ -302,12 +303,8 @@ const CommandLineFlag kFlags[] = {
              "Sun, the Moon and the planets, the twilights and the\n"
              "Moon's next phases; - prints them as a table",
      .read = [](CommandLine& line, const std::string& v, std::string& problem) {
-         if (v.empty()) {
-             problem = "expected a file name, or - for the screen";
-             return false;
-         }
-         line.almanacPath = v;
-         return true;
+         return storeFileName(line.almanacPath, v, problem,
+                              "expected a file name, or - for the screen");
      }},
     {.name = "--horizon",
      .value = "DEG",

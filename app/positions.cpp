@@ -11,16 +11,6 @@ namespace nocturo {
 
 namespace {
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // Degrees, to six decimals, of a stored float angle in radians.
 std::string degrees(float radians) {
     char buffer[64];

@@ -133,6 +133,16 @@ bool endsWithNoCase(std::string_view text, std::string_view ending) {
     return true;
 }
 
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 void sanitizeText(std::string& text) {
     for (char& ch : text) {
         const auto c = static_cast<signed char>(ch);

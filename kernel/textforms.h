@@ -41,6 +41,10 @@ std::string lowerAscii(std::string_view text);
 // Whether text ends with ending, without regard to ASCII case.
 bool endsWithNoCase(std::string_view text, std::string_view ending);
 
+// A field of a CSV row: as it is, or in double quotes (inner quotes doubled)
+// when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text);
+
 Angle& parseDegreesMinutes(Angle& angle, std::string text);
 Angle& parseSignedDegreesMinutes(Angle& angle, std::string text, char negativeLetter);
 

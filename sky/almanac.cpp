@@ -99,16 +99,6 @@ struct PlanetDayCache {
     }
 };
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 std::string degreesText(double radians) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2f", radians * (180.0 / kPi));

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/textforms.h"
@@ -45,6 +46,17 @@ TEST(AsciiCase, LowerLettersOnlyAndEndingsWithoutRegardToCase) {
         {"sky.pn", ".png", false},  {"a.png", "", true},
     };
     for (const Case& c : cases) EXPECT_EQ(endsWithNoCase(c.text, c.ending), c.ends) << c.text;
+}
+
+// A CSV field is quoted only when it must be, and a quote inside is doubled.
+TEST(CsvField, QuotedOnlyWhenItHoldsASeparatorAQuoteOrALineBreak) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Sirius", "Sirius"},         {"", ""},
+        {"alf CMa", "alf CMa"},       {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""},
+        {"cr\r", "\"cr\r\""},
+    };
+    for (const auto& [text, field] : cases) EXPECT_EQ(csvField(text), field) << text;
 }
 
 TEST(FormatDegreesMinutes, Examples) {

@@ -461,6 +461,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--no-moon", &CommandLine::noMoon},
         {"--precise", &CommandLine::precise},
         {"--planet-names", &CommandLine::planetNames},
+        {"--fresh", &CommandLine::fresh},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -507,11 +508,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         fail("--city cannot be combined with --latitude or --longitude");
     } else if (horizonGiven && line.almanacPath.empty()) {
         fail("--horizon is the horizon of --almanac: give --almanac FILE.csv or -");
-    } else if (!line.almanacPath.empty() && line.animationMode != 0) {
+    } else if (!line.almanacPath.empty() && line.animationMode != AnimationMode::stopped) {
         fail("--almanac cannot be combined with --animate: write the almanac by itself");
-    } else if (line.animationMode != 0 && line.frames == 0) {
+    } else if (line.animationMode != AnimationMode::stopped && line.frames == 0) {
         fail("--animate needs --frames N");
-    } else if (line.animationMode == 0 && (line.frames != 0 || line.frameMs)) {
+    } else if (line.animationMode == AnimationMode::stopped && (line.frames != 0 || line.frameMs)) {
         fail(std::string(line.frames != 0 ? "--frames" : "--frame-ms") +
              " needs --animate hour|sidereal-day|civil-day");
     }
@@ -671,6 +672,8 @@ std::string commandLineUsage() {
            "  --positions FILE.csv     with --animate: every frame's rows, preceded by the\n"
            "                           columns frame and gmt (Greenwich \"Y/M/D H:MM:SS\")\n"
            "Other:\n"
+           "  --fresh                  the window starts from the defaults and neither\n"
+           "                           reads nor writes the remembered settings\n"
            "  --help                   print this text\n"
            "  --version                print the version\n"
            "\n"

@@ -73,6 +73,9 @@ struct CommandLine {
     bool noPlanets = false;
     bool noMoon = false;
     bool precise = false;  // --precise: positions from ERFA
+    // --fresh: the desktop program starts from the defaults and neither
+    // reads nor writes the remembered settings.
+    bool fresh = false;
     bool planetNames = false;
     ConstellationLabels constellations = ConstellationLabels::None;
     bool altitudeLines = false;
@@ -82,8 +85,8 @@ struct CommandLine {
     bool ecliptic = false;
     bool celestialLongitudeLines = false;
 
-    // Time-lapse: an animation mode (kAnimateByHour ...) or 0 for one picture.
-    std::int16_t animationMode = 0;
+    // Time-lapse: a stepping animation mode, or stopped for one picture.
+    AnimationMode animationMode = AnimationMode::stopped;
     int frames = 0;
     std::optional<int> frameMs;
 

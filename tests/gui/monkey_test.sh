@@ -63,7 +63,7 @@ menu_command() {
     0) LAST="Objects menu"; key alt+o; sleep 0.2; key "$(pick t p m Escape)" ;;
     1) LAST="View menu"; key alt+v; sleep 0.2; key "$(pick f a t u)" ;;
     2) LAST="Options menu"; key alt+t; sleep 0.2; key "$(pick p n c l z d r e o Escape)" ;;
-    3) LAST="Animate"; key alt+a ;;
+    3) LAST="Animate menu"; key alt+a; sleep 0.2; key "$(pick a a r f s b p Escape)" ;;
     4) LAST="About"; key alt+h; sleep 0.2; key a ;;
   esac
 }
@@ -165,6 +165,8 @@ sleep 1
 # still bring a new picture.
 LAST="stop animation"
 key alt+a
+sleep 0.3
+key a
 # A loaded machine may take a while to open or close the dialog: wait, not sleep.
 wait_for away_from_main || fail "the Animate dialog did not open"
 sleep 0.3

@@ -377,10 +377,12 @@ void MainWindow::reportPicture() {
     };
     std::fprintf(stderr,
                  "nocturo: picture client=%d,%d,%d,%d projection=%s centre=%d,%d radius=%d "
-                 "slices=%lld place=%s time=%s\n",
+                 "towards=%d slices=%lld place=%s time=%s\n",
                  topLeft.x(), topLeft.y(), sky_->width(), sky_->height(),
                  app_.drawnSettings.horizonProjection ? "horizon" : "zenith", app_.skyCentreX,
-                 app_.skyCentreY, app_.skyRadius, static_cast<long long>(slices_),
+                 app_.skyCentreY, app_.skyRadius,
+                 static_cast<int>(app_.drawnSettings.viewAzimuth.arcSeconds),
+                 static_cast<long long>(slices_),
                  oneLine(texts_.placeText).c_str(), oneLine(texts_.timeText).c_str());
     std::fflush(stderr);
 }

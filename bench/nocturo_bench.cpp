@@ -213,19 +213,34 @@ void BM_PaintSkyNoLayer(benchmark::State& state) { paintSkyBench(state, false); 
 BENCHMARK(BM_PaintSkyEveryLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintSkyNoLayer)->Unit(benchmark::kMicrosecond);
 
-// One minute of Real Time: the window's one picture in it (a minute or more
-// apart), that is the clock's step, the slices to idle and the whole client
-// area painted as the window paints it. Between pictures nothing runs.
-void BM_RealTimeMinute(benchmark::State& state) {
-    auto app = makeApp(true);
-    const QFont font = benchFont();
-    layOutForFont(*app, font);
-    const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
-    QImage image(1280, 800, QImage::Format_RGB32);
+// The whole client area, 1280x800 with every layer, painted as the window
+// and the command-line renderer paint it.
+struct ClientAreaPainter {
+    std::unique_ptr<AppState> app = makeApp(true);
+    QFont font = benchFont();
+    SkyBitmaps bitmaps;
+    QImage image{1280, 800, QImage::Format_RGB32};
     ShellTexts texts;
     std::int16_t earthCounter = 0;
     ClientPaintOptions options;
-    options.earthTurns = false;
+
+    ClientAreaPainter() {
+        layOutForFont(*app, font);
+        bitmaps = loadSkyBitmaps(app->planets);
+        options.earthTurns = false;
+    }
+    void paint() {
+        benchmark::DoNotOptimize(
+            renderClientArea(*app, image, texts, bitmaps, earthCounter, font, options));
+    }
+};
+
+// One minute of Real Time: the window's one picture in it (a minute or more
+// apart), that is the clock's step, the slices to idle and the whole client
+// area painted. Between pictures nothing runs.
+void BM_RealTimeMinute(benchmark::State& state) {
+    ClientAreaPainter painter;
+    AppState* app = painter.app.get();
     app->currentSettings.animationMode = kAnimateRealTime;
     // A clock that moves on by a minute at every reading.
     auto minute = std::make_shared<int>(0);
@@ -237,8 +252,7 @@ void BM_RealTimeMinute(benchmark::State& state) {
     for (auto _ : state) {
         runRecomputeSlice(*app);  // idle: takes the clock's instant
         while (!driverIdle(*app)) runRecomputeSlice(*app);
-        benchmark::DoNotOptimize(
-            renderClientArea(*app, image, texts, bitmaps, earthCounter, font, options));
+        painter.paint();
     }
     setClockReader({});
 }
@@ -246,19 +260,8 @@ BENCHMARK(BM_RealTimeMinute)->Unit(benchmark::kMicrosecond);
 
 // The whole client area as the command-line renderer paints it.
 void BM_RenderClientArea(benchmark::State& state) {
-    auto app = makeApp(true);
-    const QFont font = benchFont();
-    layOutForFont(*app, font);
-    const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
-    QImage image(1280, 800, QImage::Format_RGB32);
-    ShellTexts texts;
-    std::int16_t earthCounter = 0;
-    ClientPaintOptions options;
-    options.earthTurns = false;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            renderClientArea(*app, image, texts, bitmaps, earthCounter, font, options));
-    }
+    ClientAreaPainter painter;
+    for (auto _ : state) painter.paint();
 }
 BENCHMARK(BM_RenderClientArea)->Unit(benchmark::kMicrosecond);
 

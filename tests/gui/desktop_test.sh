@@ -107,20 +107,18 @@ sleep 0.3
 xdotool key --clearmodifiers Return
 sleep 1.5
 xdotool windowactivate --sync "$WIN"
-N=$(picture_count)
-sleep 1
-M=$(picture_count)
-[ "$M" -gt $((N + 4)) ] || fail "By Hour does not run ($N then $M pictures)"
+# pictures_in_a_second: how many pictures the next second brings.
+pictures_in_a_second() { local n; n=$(picture_count); sleep 1; echo $(($(picture_count) - n)); }
+RUNNING=$(pictures_in_a_second)
+[ "$RUNNING" -gt 4 ] || fail "By Hour does not run ($RUNNING pictures in a second)"
 xdotool key --clearmodifiers space
 sleep 0.5
-N=$(picture_count)
-sleep 1
-M=$(picture_count)
-[ "$M" -le $((N + 1)) ] || fail "Space did not pause ($N then $M pictures)"
+PAUSED=$(pictures_in_a_second)
+[ "$PAUSED" -le 1 ] || fail "Space did not pause ($PAUSED pictures in a second)"
 xdotool key --clearmodifiers space
-sleep 1
-[ "$(picture_count)" -gt $((M + 4)) ] || fail "Space did not resume"
-echo "Space pauses and resumes"
+RESUMED=$(pictures_in_a_second)
+[ "$RESUMED" -gt 4 ] || fail "Space did not resume ($RESUMED pictures in a second)"
+echo "Space pauses and resumes: $RUNNING, $PAUSED, $RESUMED pictures a second"
 
 N=$(picture_count)
 xdotool key --clearmodifiers ctrl+q

@@ -160,7 +160,8 @@ void options(FuzzedDataProvider& in, ViewSettings& s) {
     s.showDeclinationLines = flag(in);
     s.showEcliptic = flag(in);
     s.showCelestialLongitudeLines = flag(in);
-    s.animationMode = static_cast<AnimationMode>(in.ConsumeIntegralInRange<int>(0, 4));
+    // Not real time: it reads the clock, and a run must repeat exactly.
+    s.animationMode = static_cast<AnimationMode>(in.ConsumeIntegralInRange<int>(0, 3));
     s.showMoon = in.ConsumeBool() ? 0 : 1;  // on when the input has run out
     // Precise positions now and then; the sidereal times follow the model.
     if (in.ConsumeIntegralInRange<int>(0, 3) == 3) {

@@ -508,11 +508,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         fail("--city cannot be combined with --latitude or --longitude");
     } else if (horizonGiven && line.almanacPath.empty()) {
         fail("--horizon is the horizon of --almanac: give --almanac FILE.csv or -");
-    } else if (!line.almanacPath.empty() && line.animationMode != AnimationMode::stopped) {
+    } else if (!line.almanacPath.empty() && line.timelapse()) {
         fail("--almanac cannot be combined with --animate: write the almanac by itself");
-    } else if (line.animationMode != AnimationMode::stopped && line.frames == 0) {
+    } else if (line.timelapse() && line.frames == 0) {
         fail("--animate needs --frames N");
-    } else if (line.animationMode == AnimationMode::stopped && (line.frames != 0 || line.frameMs)) {
+    } else if (!line.timelapse() && (line.frames != 0 || line.frameMs)) {
         fail(std::string(line.frames != 0 ? "--frames" : "--frame-ms") +
              " needs --animate hour|sidereal-day|civil-day");
     }

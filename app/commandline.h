@@ -92,6 +92,7 @@ struct CommandLine {
 
     // The desktop program skips its start-up dialogs for what is given here.
     bool placeGiven() const { return city || latitude || longitude; }
+    bool timelapse() const { return animationMode != AnimationMode::stopped; }
     bool instantGiven() const { return dayNumber || timeOfDay; }
     bool wantsOutput() const {
         return !renderPath.empty() || !positionsPath.empty() || !almanacPath.empty();

@@ -75,7 +75,7 @@ bool checkOutputNames(const CommandLine& line, std::string& error) {
     if (!line.renderPath.empty()) {
         FramePattern pattern;
         std::string why;
-        if (line.animationMode != AnimationMode::stopped && looksLikeFramePattern(line.renderPath) &&
+        if (line.timelapse() && looksLikeFramePattern(line.renderPath) &&
             parseFramePattern(line.renderPath, pattern, why)) {
             for (long frame = 1; frame <= line.frames; ++frame) {
                 names.push_back(frameFileName(pattern, frame));
@@ -136,7 +136,7 @@ void adoptSettings(AppState& app, const ViewSettings& settings) {
 }
 
 bool isRendererRun(const CommandLine& line) {
-    return line.action != CommandLineAction::Run || line.wantsOutput() || line.animationMode != AnimationMode::stopped;
+    return line.action != CommandLineAction::Run || line.wantsOutput() || line.timelapse();
 }
 
 std::string formatPositions(const AppState& app) {
@@ -221,13 +221,13 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
                "--almanac FILE.csv\n";
         return kExitBadInput;
     }
-    if (std::string error; line.animationMode != AnimationMode::stopped && !checkTimelapseOutputs(line, error)) {
+    if (std::string error; line.timelapse() && !checkTimelapseOutputs(line, error)) {
         err << "nocturo: " << error << "\n";
         return kExitBadInput;
     }
     // The picture's kind is known from its name before anything is computed.
     std::unique_ptr<PictureSink> picture;
-    if (line.animationMode == AnimationMode::stopped && !line.renderPath.empty() &&
+    if (!line.timelapse() && !line.renderPath.empty() &&
         !(picture = pictureSinkFor(line.renderPath))) {
         err << "nocturo: cannot tell the picture format of " << line.renderPath
             << ": name it " << pictureFormats()
@@ -300,7 +300,7 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
     adoptSettings(*app, settings);
     app->currentSettings.clientWidth = settings.clientWidth;
     app->currentSettings.clientHeight = settings.clientHeight;
-    if (line.animationMode != AnimationMode::stopped) return runTimelapse(*app, line, font, err);
+    if (line.timelapse()) return runTimelapse(*app, line, font, err);
 
     // The window paints the Earth indicator after every slice; the label pass
     // names the globe of the observer's longitude, and the picture settles

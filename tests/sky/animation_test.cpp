@@ -168,7 +168,9 @@ TEST(AnimationPace, LadderFasterSlowerAndItsEnds) {
     }
     EXPECT_DOUBLE_EQ(c.stepsPerSecond(), kAnimationPaces[0]);
     EXPECT_FALSE(c.slower());
-    for (int i = 1; i < kAnimationPaceCount; ++i) EXPECT_LT(kAnimationPaces[i - 1], kAnimationPaces[i]);
+    for (int i = 1; i < kAnimationPaceCount; ++i) {
+        EXPECT_LT(kAnimationPaces[i - 1], kAnimationPaces[i]);
+    }
 }
 
 namespace {

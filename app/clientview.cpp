@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -16,6 +17,11 @@
 
 namespace nocturo {
 
+namespace {
+// One press of Left or Right turns the view by 15 degrees.
+constexpr std::int32_t kKeyTurnArcSeconds = 15 * 3600;
+}  // namespace
+
 QRect toQRect(const ChildRect& r) {
     return QRect(r.x, r.y, std::max<int>(r.width, 0), std::max<int>(r.height, 0));
 }
@@ -25,6 +31,8 @@ ClientView::ClientView(MainWindow* owner, AppState& app, std::int16_t& earthFram
     // The widget keeps its last picture itself: nothing is cleared behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    // The arrow keys turn the view when the sky has the focus.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void ClientView::resizeEvent(QResizeEvent* event) {
@@ -129,8 +137,52 @@ void ClientView::paintEvent(QPaintEvent* event) {
 }
 
 void ClientView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) QApplication::beep();
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        dragging_ = false;
+        pressAt_ = event->position().toPoint();
+        dragX_ = pressAt_.x();
+    }
     QWidget::mousePressEvent(event);
+}
+
+void ClientView::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed_ && (event->buttons() & Qt::LeftButton)) {
+        const QPoint at = event->position().toPoint();
+        if (!dragging_ &&
+            (at - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragging_ = true;
+        }
+        if (dragging_ && at.x() != dragX_) {
+            owner_->turnViewByPixels(at.x() - dragX_);
+            dragX_ = at.x();
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void ClientView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && pressed_) {
+        // A press and release without a drag is a click, which beeps.
+        if (!dragging_) QApplication::beep();
+        pressed_ = false;
+        dragging_ = false;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ClientView::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Left) {
+            owner_->turnView(-kKeyTurnArcSeconds);
+            return;
+        }
+        if (event->key() == Qt::Key_Right) {
+            owner_->turnView(kKeyTurnArcSeconds);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace nocturo

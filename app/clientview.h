@@ -40,6 +40,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The sky shows no focus mark: gaining or losing the focus repaints nothing.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
 private:
     MainWindow* owner_;
@@ -55,6 +61,12 @@ private:
     std::int16_t earthTarget_ = -1;
     std::string shownPlace_;
     std::string shownTime_;
+    // A left press on the sky: a click until the pointer moves beyond the
+    // desktop's drag distance, then a drag that turns the view.
+    bool pressed_ = false;
+    bool dragging_ = false;
+    QPoint pressAt_;
+    int dragX_ = 0;  // pointer x the view's turn was last taken from
 };
 
 // A child rectangle as a widget rectangle; a window far narrower than the

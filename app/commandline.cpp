@@ -546,6 +546,10 @@ const CommandLineFlag kFlags[] = {
      }},
 
     // Other.
+    {.name = "--fresh",
+     .section = S::Other,
+     .help = "the window starts from the defaults and neither\nreads nor writes the remembered settings",
+     .sets = &CommandLine::fresh},
     {.name = "--help",
      .section = S::Other,
      .help = "print this text",
@@ -635,11 +639,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         fail("--city cannot be combined with --latitude or --longitude");
     } else if (line.horizonGiven && line.almanacPath.empty()) {
         fail("--horizon is the horizon of --almanac: give --almanac FILE.csv or -");
-    } else if (!line.almanacPath.empty() && line.animationMode != 0) {
+    } else if (!line.almanacPath.empty() && line.timelapse()) {
         fail("--almanac cannot be combined with --animate: write the almanac by itself");
-    } else if (line.animationMode != 0 && line.frames == 0) {
+    } else if (line.timelapse() && line.frames == 0) {
         fail("--animate needs --frames N");
-    } else if (line.animationMode == 0 && (line.frames != 0 || line.frameMs)) {
+    } else if (!line.timelapse() && (line.frames != 0 || line.frameMs)) {
         fail(std::string(line.frames != 0 ? "--frames" : "--frame-ms") +
              " needs --animate hour|sidereal-day|civil-day");
     }

@@ -75,6 +75,9 @@ struct CommandLine {
     bool noPlanets = false;
     bool noMoon = false;
     bool precise = false;  // --precise: positions from ERFA
+    // --fresh: the desktop program starts from the defaults and neither
+    // reads nor writes the remembered settings.
+    bool fresh = false;
     bool planetNames = false;
     ConstellationLabels constellations = ConstellationLabels::None;
     bool altitudeLines = false;
@@ -84,13 +87,14 @@ struct CommandLine {
     bool ecliptic = false;
     bool celestialLongitudeLines = false;
 
-    // Time-lapse: an animation mode (kAnimateByHour ...) or 0 for one picture.
-    std::int16_t animationMode = 0;
+    // Time-lapse: a stepping animation mode, or stopped for one picture.
+    AnimationMode animationMode = AnimationMode::stopped;
     int frames = 0;
     std::optional<int> frameMs;
 
     // The desktop program skips its start-up dialogs for what is given here.
     bool placeGiven() const { return city || latitude || longitude; }
+    bool timelapse() const { return animationMode != AnimationMode::stopped; }
     bool instantGiven() const { return dayNumber || timeOfDay; }
     bool wantsOutput() const {
         return !renderPath.empty() || !positionsPath.empty() || !almanacPath.empty();

@@ -17,6 +17,7 @@
 #include "app/commandline.h"
 #include "app/dataload.h"
 #include "app/mainwindow.h"
+#include "app/remembered.h"
 #include "app/renderer.h"
 #include "render/client.h"
 #include "render/objects.h"
@@ -35,6 +36,16 @@ bool wantsRenderer(const std::vector<std::string>& args) {
 }
 
 namespace {
+
+// Whether the command line sets any view or option (it then sets them all,
+// from the defaults, and the remembered ones stay unread).
+bool viewFlagsGiven(const CommandLine& line) {
+    return line.viewAzimuth || line.zenith || line.limitingMagnitude || line.percentBright ||
+           line.noStars || line.noPlanets || line.noMoon || line.precise || line.planetNames ||
+           line.constellations != ConstellationLabels::None || line.altitudeLines ||
+           line.azimuthLines || line.declinationLines || line.rightAscensionLines ||
+           line.ecliptic || line.celestialLongitudeLines || line.gmt;
+}
 
 bool displayAvailable() {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
@@ -95,6 +106,18 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
     // given there is kept in the time system it was given in, also while the
     // start-up View From changes the place; afterwards it counts as set in
     // the View At dialog.
+    // Where the user left off, unless --fresh; what the command line gives
+    // wins over what was remembered.
+    std::unique_ptr<QSettings> remembered;
+    RememberedShell shell;
+    if (!line.fresh) {
+        remembered = openRememberedSettings();
+        RememberedParts parts;
+        parts.place = !line.placeGiven() && !line.timeZone && !line.instantGiven() &&
+                      !line.daylightSaving;
+        parts.view = !viewFlagsGiven(line);
+        readRemembered(*remembered, start, shell, parts);
+    }
     adoptSettings(*app, start);
     prepareStartupInstant(app->currentSettings, line.instantGiven(), line.gmt);
 
@@ -106,10 +129,15 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
     const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
 
     MainWindow window(*app, bitmaps, font);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        window.resize(std::max(640, avail.width() * 3 / 4), std::max(480, avail.height() * 3 / 4));
+    if (shell.geometry.isEmpty() || !window.restoreGeometry(shell.geometry)) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect avail = screen->availableGeometry();
+            window.resize(std::max(640, avail.width() * 3 / 4),
+                          std::max(480, avail.height() * 3 / 4));
+        }
     }
+    if (!shell.saveFolder.isEmpty()) window.setSaveFolder(shell.saveFolder);
+    if (shell.paceIndex >= 0) window.setAnimationPace(shell.paceIndex);
     window.show();
     // The dialogs open over the window's client area, so wait until the window
     // manager has put the window on the screen.
@@ -122,7 +150,14 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
         window.runStartupDialogs(line.placeGiven(), line.instantGiven());
     });
     startup.start();
-    return qapp.exec();
+    const int status = qapp.exec();
+    if (remembered) {
+        shell.geometry = window.saveGeometry();
+        shell.saveFolder = window.saveFolder();
+        shell.paceIndex = window.animation().paceIndex;
+        writeRemembered(*remembered, app->currentSettings, shell);
+    }
+    return status;
 }
 
 }  // namespace nocturo

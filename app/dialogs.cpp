@@ -38,9 +38,10 @@ std::string editText(DialogItems& dialog, int id) { return dialog.itemText(id, k
 // ---------------------------------------------------------------- About
 
 std::int16_t aboutCommand(DialogItems& dialog, const DialogMessage& message) {
-    // Only OK (and Enter, which sends it) closes the box; Escape does not.
-    if (message.id != ui::IDOK) return 0;
-    dialog.endDialog(ui::IDOK);
+    // OK (and Enter, which sends it) closes the box, and so does Escape
+    // (Cancel), as every desktop box does.
+    if (message.id != ui::IDOK && message.id != ui::IDCANCEL) return 0;
+    dialog.endDialog(message.id);
     return 1;
 }
 
@@ -271,6 +272,7 @@ constexpr int kTimeArrows = 412;
 constexpr int kLocalTime = 413;
 constexpr int kGreenwichTime = 414;
 constexpr int kDaylightSaving = 415;
+constexpr int kNow = 416;
 
 DateTime shownInstant() {
     const ViewSettings& s = dialogSettings;
@@ -362,6 +364,13 @@ std::int16_t viewAtCommand(DialogItems& dialog, const DialogMessage& message) {
         case kDaylightSaving:
             toggleDaylightSaving(dialog);
             return 1;
+        case kNow: {
+            // The clock's true instant, shown in the mode and zone of the dialog.
+            ViewSettings now = s;
+            setToClockInstant(now);
+            refreshInstant(dialog, s.timeShownAsGmt != 0 ? now.gmtInstant : now.localInstant);
+            return 1;
+        }
         default:
             return 0;
     }
@@ -540,13 +549,26 @@ std::int16_t brightnessVScroll(DialogItems& dialog, const DialogMessage& message
 constexpr int kByHour = 801;
 constexpr int kStopAnimation = 804;
 
+// The dialog's radio buttons, in control order 801 to 804.
+constexpr AnimationMode kModeOfButton[] = {AnimationMode::byHour, AnimationMode::bySiderealDay,
+                                           AnimationMode::byCivilDay, AnimationMode::stopped};
+
+// The button of a mode; real time (chosen from the Animate menu) has none,
+// so no button is checked and OK without a choice keeps it.
+int buttonOfMode(AnimationMode mode) {
+    for (int i = 0; i < 4; ++i) {
+        if (kModeOfButton[i] == mode) return kByHour + i;
+    }
+    return 0;
+}
+
 std::int16_t animateCommand(DialogItems& dialog, const DialogMessage& message) {
     if (isButton(message.id)) {
         dialog.endDialog(message.id);
         return 1;
     }
     if (message.id < kByHour || message.id > kStopAnimation) return 0;
-    dialogSettings.animationMode = static_cast<std::int16_t>(message.id);
+    dialogSettings.animationMode = kModeOfButton[message.id - kByHour];
     dialog.checkRadioButton(kByHour, kStopAnimation, message.id);
     return 1;
 }
@@ -662,7 +684,8 @@ std::int16_t BRIGHTNESSDLGPROC(ui::DialogItems& dialog, const ui::DialogMessage&
 std::int16_t ANIMATEDLGPROC(ui::DialogItems& dialog, const ui::DialogMessage& message) {
     switch (message.message) {
         case ui::WM_INITDIALOG:
-            dialog.checkRadioButton(kByHour, kStopAnimation, dialogSettings.animationMode);
+            dialog.checkRadioButton(kByHour, kStopAnimation,
+                                    buttonOfMode(dialogSettings.animationMode));
             return 1;
         case ui::WM_COMMAND:
             return animateCommand(dialog, message);

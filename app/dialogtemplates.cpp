@@ -91,7 +91,7 @@ DialogTemplate viewFromTemplate() {
 
 DialogTemplate viewAtTemplate() {
     return dialog(
-        "VIEWAT", 16, 16, 80, 144,
+        "VIEWAT", 16, 16, 80, 160,
         {
             control(-1, ControlKind::CentredText, "View At", 4, 0, 72, 10, kNoTab),
             control(-1, ControlKind::GroupBox, "&Date", 4, 10, 72, 34, kNoTab),
@@ -103,8 +103,9 @@ DialogTemplate viewAtTemplate() {
             control(411, ControlKind::Edit, "23:59:59", 8, 86, 48, 12, kTab),
             control(412, ControlKind::VScrollArrows, "", 62, 84, 8, 16, kNoTab),
             control(415, ControlKind::AutoCheckBox, "Daylight &Savings", 8, 102, 64, 10, kTab),
-            control(1, ControlKind::DefPushButton, "&OK", 4, 124, 32, 12, kTab),
-            control(2, ControlKind::PushButton, "&Cancel", 44, 124, 32, 12, kTab),
+            control(416, ControlKind::PushButton, "&Now", 4, 122, 72, 12, kTab),
+            control(1, ControlKind::DefPushButton, "&OK", 4, 140, 32, 12, kTab),
+            control(2, ControlKind::PushButton, "&Cancel", 44, 140, 32, 12, kTab),
         });
 }
 

@@ -86,10 +86,10 @@ void MainWindow::askSavePicture() {
                : (filter == svg || filter == svgPrint) ? QStringLiteral("svg")
                                                        : QStringLiteral("pdf");
     };
-    if (saveFolder_.isEmpty()) saveFolder_ = QDir::currentPath();
     // Qt's own dialog: it adds the filter's ending to a bare name before it
     // asks about replacing a file, so the question is about the real name.
-    QFileDialog dialog(this, tr("Save Picture As"), saveFolder_);
+    QFileDialog dialog(this, tr("Save Picture As"),
+                       saveFolder_.isEmpty() ? QDir::currentPath() : saveFolder_);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -4,6 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -14,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "app/dialogs.h"
 #include "app/dialogtemplates.h"
@@ -22,6 +28,7 @@
 #include "render/heading.h"
 #include "render/skypainter.h"
 #include "sky/driver.h"
+#include "sky/settings.h"
 #include "sky/layout.h"
 
 namespace nocturo {
@@ -66,8 +73,13 @@ MainWindow::MainWindow(AppState& app, const SkyBitmaps& bitmaps, const QFont& fo
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { wake(); });
     animationClock_.start();
+    const ClientSize least = nocturo::leastClientSize(app_);
+    sky_->setMinimumSize(static_cast<int>(least.width), static_cast<int>(least.height));
+    sky_->setFocus();
     resize(900, 640);
 }
+
+QSize MainWindow::leastClientSize() const { return sky_->minimumSize(); }
 
 MainWindow::~MainWindow() = default;
 
@@ -94,6 +106,10 @@ void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     buildFileMenu();
     for (const MenuBarItem& item : mainMenu(app_.currentSettings)) {
+        if (item.command == kCmdAnimate) {
+            buildAnimateMenu();
+            continue;
+        }
         if (item.command >= 0) {
             // A command straight from the menu bar.
             QAction* a = bar->addAction(QString::fromStdString(item.text));
@@ -118,6 +134,27 @@ void MainWindow::buildMenu() {
             actions_.insert(id, a);
         }
         if (item.text == "&View") {
+            QAction* now = popup->addAction(tr("&Now"));
+            now->setShortcut(QKeySequence(tr("Ctrl+N")));
+            connect(now, &QAction::triggered, this, [this] {
+                if (app_.currentSettings.animationMode == AnimationMode::realTime) return;
+                setToClockInstant(app_.currentSettings);
+                app_.currentSettings.instantFromClock = 0;
+                wake();
+            });
+            QAction* full = popup->addAction(tr("Full &Screen"));
+            // F11 everywhere, and the desktop's own key where it has another.
+            QList<QKeySequence> keys{QKeySequence(Qt::Key_F11)};
+            for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::FullScreen)) {
+                if (!keys.contains(k)) keys.append(k);
+            }
+            full->setShortcuts(keys);
+            full->setCheckable(true);
+            connect(full, &QAction::triggered, this, [this](bool on) {
+                setWindowState(on ? (windowState() | Qt::WindowFullScreen)
+                                  : (windowState() & ~Qt::WindowFullScreen));
+            });
+            fullScreenAction_ = full;
             popup->addSeparator();
             QAction* tonight = popup->addAction(tr("T&onight..."));
             tonight->setShortcut(QKeySequence(tr("Ctrl+T")));
@@ -128,12 +165,120 @@ void MainWindow::buildMenu() {
     // command goes where desktop users look for it, under Help.
     QMenu* help = bar->addMenu(tr("&Help"));
     holdWhileOpen(help);
+    QAction* contents = help->addAction(tr("&Contents"));
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(contents, &QAction::triggered, this, [this] { showContents(); });
     QAction* about = help->addAction(QString::fromUtf8(kAboutMenuText));
     connect(about, &QAction::triggered, this, [this] {
         handleSystemCommand(app_, kCmdAbout, *this);
         wake();
     });
     actions_.insert(kCmdAbout, about);
+}
+
+// Animate: the classic dialog, then real time and the controls of the
+// stepping modes. The keys work whenever the main window has the focus.
+void MainWindow::buildAnimateMenu() {
+    QMenu* menu = menuBar()->addMenu(tr("&Animate"));
+    holdWhileOpen(menu);
+    QAction* dialog = menu->addAction(tr("&Animate..."));
+    connect(dialog, &QAction::triggered, this, [this] { command(kCmdAnimate); });
+    actions_.insert(kCmdAnimate, dialog);
+
+    realTimeAction_ = menu->addAction(tr("&Real Time"));
+    realTimeAction_->setCheckable(true);
+    connect(realTimeAction_, &QAction::triggered, this, [this](bool on) {
+        setAnimationMode(on ? AnimationMode::realTime : AnimationMode::stopped);
+    });
+    menu->addSeparator();
+
+    QAction* faster = menu->addAction(tr("&Faster"));
+    faster->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
+    connect(faster, &QAction::triggered, this,
+            [this] { setAnimationPace(animation_.paceIndex + 1); });
+    QAction* slower = menu->addAction(tr("&Slower"));
+    slower->setShortcuts({QKeySequence(Qt::Key_Minus)});
+    connect(slower, &QAction::triggered, this,
+            [this] { setAnimationPace(animation_.paceIndex - 1); });
+    paceAction_ = menu->addAction(QString());
+    paceAction_->setEnabled(false);
+
+    backwardsAction_ = menu->addAction(tr("&Backwards"));
+    backwardsAction_->setCheckable(true);
+    connect(backwardsAction_, &QAction::triggered, this, [this](bool on) {
+        animation_.backwards = on;
+        app_.animationBackwards = on ? 1 : 0;
+        restartAnimation();
+    });
+    pauseAction_ = menu->addAction(tr("&Pause"));
+    pauseAction_->setCheckable(true);
+    pauseAction_->setShortcut(QKeySequence(Qt::Key_Space));
+    connect(pauseAction_, &QAction::triggered, this, [this](bool on) {
+        animation_.paused = on;
+        restartAnimation();
+    });
+    updateAnimateMenu();
+}
+
+void MainWindow::updateAnimateMenu() {
+    if (realTimeAction_ == nullptr) return;
+    realTimeAction_->setChecked(app_.currentSettings.animationMode == AnimationMode::realTime);
+    backwardsAction_->setChecked(animation_.backwards);
+    pauseAction_->setChecked(animation_.paused);
+    const double pace = animation_.stepsPerSecond();
+    paceAction_->setText(pace == 1.0 ? tr("1 step a second")
+                                     : tr("%1 steps a second").arg(pace));
+}
+
+void MainWindow::setAnimationPace(int paceIndex) {
+    animation_.paceIndex = std::clamp(paceIndex, 0, kAnimationPaceCount - 1);
+    restartAnimation();
+}
+
+void MainWindow::setAnimationMode(AnimationMode mode) {
+    app_.currentSettings.animationMode = mode;
+    restartAnimation();
+}
+
+void MainWindow::restartAnimation() {
+    schedule_.restart();
+    frameTimer_.stop();
+    updateAnimateMenu();
+    wake();
+}
+
+void MainWindow::turnView(double arcSeconds) {
+    nocturo::turnView(app_.currentSettings, arcSeconds);
+    wake();
+}
+
+void MainWindow::turnViewByPixels(int dx) {
+    turnView(dragTurnArcSeconds(dx, app_.skyRadius));
+}
+
+// The manual, as shipped with the program, in a window of its own.
+void MainWindow::showContents() {
+    if (contents_ == nullptr) {
+        contents_ = new QDialog(this);
+        contents_->setWindowTitle(tr("Nocturo! Contents"));
+        auto* layout = new QVBoxLayout(contents_);
+        auto* text = new QTextBrowser(contents_);
+        text->setOpenExternalLinks(true);
+        QFile manual(QStringLiteral(":/README.md"));
+        if (manual.open(QIODevice::ReadOnly)) {
+            text->setMarkdown(QString::fromUtf8(manual.readAll()));
+        } else {
+            text->setPlainText(tr("The manual is missing from this build."));
+        }
+        layout->addWidget(text);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, contents_);
+        connect(buttons, &QDialogButtonBox::rejected, contents_, &QDialog::close);
+        layout->addWidget(buttons);
+        contents_->resize(720, 560);
+    }
+    contents_->show();
+    contents_->raise();
+    contents_->activateWindow();
 }
 
 // The almanac window stays open beside the sky; a click on an event moves
@@ -156,7 +301,21 @@ void MainWindow::showTonight() {
 }
 
 void MainWindow::command(int id) {
+    const AnimationMode before = app_.currentSettings.animationMode;
+    const DateTime instant = app_.currentSettings.gmtInstant;
     handleMenuCommand(app_, id, *this);
+    ViewSettings& s = app_.currentSettings;
+    // An instant set by hand ends real time, which would take it back.
+    if (id == kCmdViewAt && s.animationMode == AnimationMode::realTime &&
+        (s.gmtInstant.dayNumber != instant.dayNumber ||
+         s.gmtInstant.timeOfDay != instant.timeOfDay)) {
+        s.animationMode = AnimationMode::stopped;
+    }
+    if (s.animationMode != before) {
+        // A newly chosen mode starts from where it is, not paused.
+        animation_.paused = false;
+        restartAnimation();
+    }
     wake();
 }
 
@@ -200,7 +359,7 @@ void MainWindow::wake() {
 void MainWindow::pictureShown() {
     pictureShown_ = true;
     if (tonight_ != nullptr && tonight_->isVisible()) tonight_->follow(app_.drawnSettings);
-    if (app_.currentSettings.animationMode != kAnimateStopped) wake();
+    if (app_.currentSettings.animationMode != AnimationMode::stopped) wake();
 }
 
 void MainWindow::reportPicture() {
@@ -218,10 +377,12 @@ void MainWindow::reportPicture() {
     };
     std::fprintf(stderr,
                  "nocturo: picture client=%d,%d,%d,%d projection=%s centre=%d,%d radius=%d "
-                 "slices=%lld place=%s time=%s\n",
+                 "towards=%d slices=%lld place=%s time=%s\n",
                  topLeft.x(), topLeft.y(), sky_->width(), sky_->height(),
                  app_.drawnSettings.horizonProjection ? "horizon" : "zenith", app_.skyCentreX,
-                 app_.skyCentreY, app_.skyRadius, static_cast<long long>(slices_),
+                 app_.skyCentreY, app_.skyRadius,
+                 static_cast<int>(app_.drawnSettings.viewAzimuth.arcSeconds),
+                 static_cast<long long>(slices_),
                  oneLine(texts_.placeText).c_str(), oneLine(texts_.timeText).c_str());
     std::fflush(stderr);
 }
@@ -240,26 +401,22 @@ void MainWindow::runSlice() {
     const bool idleBefore = driverIdle(app_);
     if (idleBefore) {
         // Everything is up to date: either sleep, or take the next animation
-        // step once the last picture is on the screen and a frame has passed.
-        const auto mode = app_.currentSettings.animationMode;
-        const bool animating = mode == kAnimateByHour || mode == kAnimateBySiderealDay ||
-                               mode == kAnimateByCivilDay;
+        // step once the last picture is on the screen and its time has come.
+        // Between steps nothing runs but one single-shot timer.
         idleTimer_.stop();
-        if (!animating || !pictureShown_ || animationHeld_ > 0) return;
-        const qint64 now = animationClock_.nsecsElapsed();
-        if (now < nextStepDue_) {
-            // Rounded up: a step never comes before its frame.
-            frameTimer_.start(static_cast<int>((nextStepDue_ - now + 999999) / 1000000));
+        if (!pictureShown_ || animationHeld_ > 0) return;
+        const PaceDecision next =
+            paceAnimation(schedule_, app_.currentSettings.animationMode, animation_,
+                          animationClock_.nsecsElapsed(), displayFrameInterval(this),
+                          app_.skyRadius);
+        if (!next.step) {
+            // Rounded up: a step never comes before its time.
+            if (next.waitNs > 0) {
+                frameTimer_.start(static_cast<int>(std::min<qint64>(
+                    (next.waitNs + 999999) / 1000000, std::numeric_limits<int>::max())));
+            }
             return;
         }
-        // Steps keep to the display's frames: the next is due one frame after
-        // this one was, so that timer delays do not add up; never sooner than
-        // half a frame from now, and a step more than a frame late starts the
-        // count afresh.
-        const qint64 period = displayFrameInterval(this);
-        nextStepDue_ = now - nextStepDue_ > period
-                           ? now + period
-                           : std::max(nextStepDue_ + period, now + period / 2);
         pictureShown_ = false;
     }
     // From an up-to-date sky only an animation step starts work.
@@ -289,7 +446,7 @@ void MainWindow::runSlice() {
     }
     if (r.invalidateHeading) sky_->invalidateHeading();
     if (r.invalidateEarth) sky_->invalidateEarth(app_.earthFrameTarget);
-    if (driverIdle(app_) && app_.currentSettings.animationMode == kAnimateStopped) {
+    if (driverIdle(app_) && app_.currentSettings.animationMode == AnimationMode::stopped) {
         idleTimer_.stop();
     } else if (!idleTimer_.isActive()) {
         idleTimer_.start();
@@ -311,6 +468,7 @@ void MainWindow::clientResized() {
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) return;
+    if (fullScreenAction_ != nullptr) fullScreenAction_->setChecked(isFullScreen());
     if (isMinimized()) {
         // Nothing is computed while minimised; the drawn width is cleared so
         // that the restore redoes layout, projection and picture.

@@ -20,6 +20,7 @@
 #include "render/client.h"
 #include "render/skypainter.h"
 #include "render/objects.h"
+#include "sky/animation.h"
 #include "sky/appstate.h"
 
 class QAction;
@@ -55,6 +56,20 @@ public:
     // The client area has a new size (or came back from being minimised).
     void clientResized();
 
+    // Turns the direction of view (east positive); a drag of dx pixels on the sky.
+    void turnView(double arcSeconds);
+    void turnViewByPixels(int dx);
+
+    // How the stepping animations run; the window keeps it between steps.
+    const AnimationControl& animation() const { return animation_; }
+    void setAnimationPace(int paceIndex);
+    // The folder Save Picture As starts in (empty: the working folder).
+    const QString& saveFolder() const { return saveFolder_; }
+    void setSaveFolder(const QString& folder) { saveFolder_ = folder; }
+    // The least client size at which the panels, the strip and the sky
+    // never overlap.
+    QSize leastClientSize() const;
+
     // The client area as shown, at its size, into a PNG, SVG or PDF file
     // (by the name's ending); false with the reason in error.
     bool savePicture(const std::string& path, bool printColours, std::string& error);
@@ -68,6 +83,12 @@ protected:
 
 private:
     void buildMenu();
+    void buildAnimateMenu();
+    void updateAnimateMenu();
+    // A new mode, pace, direction or resume: the next step may come at once.
+    void restartAnimation();
+    void setAnimationMode(AnimationMode mode);
+    void showContents();
     void buildFileMenu();
     void askSavePicture();
     void askPrint();
@@ -94,7 +115,14 @@ private:
     QTimer idleTimer_;   // zero interval, armed only while work is pending
     QTimer frameTimer_;  // paces animation steps to the display
     QElapsedTimer animationClock_;
-    qint64 nextStepDue_ = 0;  // animationClock_ nanoseconds at which the next step may run
+    AnimationControl animation_;
+    StepSchedule schedule_;  // on animationClock_ nanoseconds
+    QAction* realTimeAction_ = nullptr;
+    QAction* backwardsAction_ = nullptr;
+    QAction* pauseAction_ = nullptr;
+    QAction* paceAction_ = nullptr;  // shows the pace; never chosen
+    QAction* fullScreenAction_ = nullptr;
+    class QDialog* contents_ = nullptr;  // Help > Contents, made when first asked for
     bool pictureShown_ = true;
     int modalDepth_ = 0;
     int animationHeld_ = 0;  // open menus and File dialogs

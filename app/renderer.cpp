@@ -72,7 +72,7 @@ bool checkOutputNames(const CommandLine& line, std::string& error) {
     if (!line.renderPath.empty()) {
         FramePattern pattern;
         std::string why;
-        if (line.animationMode != 0 && looksLikeFramePattern(line.renderPath) &&
+        if (line.timelapse() && looksLikeFramePattern(line.renderPath) &&
             parseFramePattern(line.renderPath, pattern, why)) {
             for (long frame = 1; frame <= line.frames; ++frame) {
                 names.push_back(frameFileName(pattern, frame));
@@ -133,7 +133,7 @@ void adoptSettings(AppState& app, const ViewSettings& settings) {
 }
 
 bool isRendererRun(const CommandLine& line) {
-    return line.action != CommandLineAction::Run || line.wantsOutput() || line.animationMode != 0;
+    return line.action != CommandLineAction::Run || line.wantsOutput() || line.timelapse();
 }
 
 int runRenderer(const std::vector<std::string>& args) {
@@ -160,13 +160,13 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
                "--almanac FILE.csv\n";
         return kExitBadInput;
     }
-    if (std::string error; line.animationMode != 0 && !checkTimelapseOutputs(line, error)) {
+    if (std::string error; line.timelapse() && !checkTimelapseOutputs(line, error)) {
         err << "nocturo: " << error << "\n";
         return kExitBadInput;
     }
     // The picture's kind is known from its name before anything is computed.
     std::unique_ptr<PictureSink> picture;
-    if (line.animationMode == 0 && !line.renderPath.empty() &&
+    if (!line.timelapse() && !line.renderPath.empty() &&
         !(picture = pictureSinkFor(line.renderPath))) {
         err << "nocturo: cannot tell the picture format of " << line.renderPath
             << ": name it " << pictureFormats()
@@ -239,7 +239,7 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
     adoptSettings(*app, settings);
     app->currentSettings.clientWidth = settings.clientWidth;
     app->currentSettings.clientHeight = settings.clientHeight;
-    const bool timelapse = line.animationMode != 0;
+    const bool timelapse = line.timelapse();
     if (timelapse) app->currentSettings.animationMode = line.animationMode;
 
     const auto failed = [&err](const std::string& message) {

@@ -213,21 +213,55 @@ void BM_PaintSkyNoLayer(benchmark::State& state) { paintSkyBench(state, false); 
 BENCHMARK(BM_PaintSkyEveryLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintSkyNoLayer)->Unit(benchmark::kMicrosecond);
 
-// The whole client area as the command-line renderer paints it.
-void BM_RenderClientArea(benchmark::State& state) {
-    auto app = makeApp(true);
-    const QFont font = benchFont();
-    layOutForFont(*app, font);
-    const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
-    QImage image(1280, 800, QImage::Format_RGB32);
+// The whole client area, 1280x800 with every layer, painted as the window
+// and the command-line renderer paint it.
+struct ClientAreaPainter {
+    std::unique_ptr<AppState> app = makeApp(true);
+    QFont font = benchFont();
+    SkyBitmaps bitmaps;
+    QImage image{1280, 800, QImage::Format_RGB32};
     ShellTexts texts;
     std::int16_t earthCounter = 0;
     ClientPaintOptions options;
-    options.earthTurns = false;
-    for (auto _ : state) {
+
+    ClientAreaPainter() {
+        layOutForFont(*app, font);
+        bitmaps = loadSkyBitmaps(app->planets);
+        options.earthTurns = false;
+    }
+    void paint() {
         benchmark::DoNotOptimize(
             renderClientArea(*app, image, texts, bitmaps, earthCounter, font, options));
     }
+};
+
+// One minute of Real Time: the window's one picture in it (a minute or more
+// apart), that is the clock's step, the slices to idle and the whole client
+// area painted. Between pictures nothing runs.
+void BM_RealTimeMinute(benchmark::State& state) {
+    ClientAreaPainter painter;
+    AppState* app = painter.app.get();
+    app->currentSettings.animationMode = kAnimateRealTime;
+    // A clock that moves on by a minute at every reading.
+    auto minute = std::make_shared<int>(0);
+    setClockReader([minute] {
+        const int m = (*minute)++;
+        return ClockReading{2026, 12, 13, 2 + m / 60 % 20, m % 60, 0, 0, 0, false};
+    });
+    runUntilIdle(*app);
+    for (auto _ : state) {
+        runRecomputeSlice(*app);  // idle: takes the clock's instant
+        while (!driverIdle(*app)) runRecomputeSlice(*app);
+        painter.paint();
+    }
+    setClockReader({});
+}
+BENCHMARK(BM_RealTimeMinute)->Unit(benchmark::kMicrosecond);
+
+// The whole client area as the command-line renderer paints it.
+void BM_RenderClientArea(benchmark::State& state) {
+    ClientAreaPainter painter;
+    for (auto _ : state) painter.paint();
 }
 BENCHMARK(BM_RenderClientArea)->Unit(benchmark::kMicrosecond);
 

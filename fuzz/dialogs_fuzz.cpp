@@ -136,7 +136,7 @@ void checkSettings(const Items& items, int kind) {
     if (strnlen(s.cityName, kCityNameSize) >= static_cast<std::size_t>(kCityNameSize)) fault("city name not terminated");
     if (!(s.limitingMagnitude >= -1.5 && s.limitingMagnitude <= 5.0)) fault("limiting magnitude out of range");
     if (!(s.percentBright >= 0.0 && s.percentBright <= 100.0)) fault("bright share out of range");
-    if (s.animationMode < kAnimateByHour || s.animationMode > kAnimateStopped) fault("unknown animation mode");
+    if (s.animationMode < kAnimateStopped || s.animationMode > kAnimateRealTime) fault("unknown animation mode");
 
     auto text = [&](int id) {
         const auto it = items.texts.find(id);
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.viewAzimuth.setArcSeconds(in.ConsumeIntegralInRange<std::int32_t>(0, kFullTurn - 1));
     s.limitingMagnitude = std::round(in.ConsumeFloatingPointInRange(-1.5, 5.0) * 100.0) / 100.0;
     s.percentBright = std::round(in.ConsumeFloatingPointInRange(0.0, 100.0) * 100.0) / 100.0;
-    s.animationMode = in.ConsumeIntegralInRange<std::int16_t>(801, 804);
+    s.animationMode = static_cast<AnimationMode>(in.ConsumeIntegralInRange<int>(0, 4));
     deriveDeclinationCutoff(s);
     deriveFromLocalInstant(s);
     dialogSettings = s;

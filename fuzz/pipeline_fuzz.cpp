@@ -160,7 +160,8 @@ void options(FuzzedDataProvider& in, ViewSettings& s) {
     s.showDeclinationLines = flag(in);
     s.showEcliptic = flag(in);
     s.showCelestialLongitudeLines = flag(in);
-    s.animationMode = in.ConsumeIntegralInRange<std::int16_t>(801, 804);
+    // Not real time: it reads the clock, and a run must repeat exactly.
+    s.animationMode = static_cast<AnimationMode>(in.ConsumeIntegralInRange<int>(0, 3));
     s.showMoon = in.ConsumeBool() ? 0 : 1;  // on when the input has run out
     // Precise positions now and then; the sidereal times follow the model.
     if (in.ConsumeIntegralInRange<int>(0, 3) == 3) {
@@ -254,7 +255,7 @@ void timeLapse(FuzzedDataProvider& in, AppState& app, ShellTexts& texts) {
         fault("a refused frame pattern without a reason: " + name);
     }
 
-    app.currentSettings.animationMode = in.ConsumeIntegralInRange<std::int16_t>(801, 803);
+    app.currentSettings.animationMode = static_cast<AnimationMode>(in.ConsumeIntegralInRange<int>(1, 3));
     const int frames = in.ConsumeIntegralInRange<int>(1, 4);
     QImage image(160, 120, QImage::Format_RGB32);
     GifBytes out;

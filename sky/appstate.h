@@ -79,6 +79,8 @@ struct AppState {
     std::int16_t timeTextDirty = 1;
     std::int16_t placeTextDirty = 1;
     std::int16_t earthFrameTarget = -1;
+    // 1: the stepping animations run time backwards.
+    std::int16_t animationBackwards = 0;
 
     // Child window rectangles from the last layout, in client coordinates.
     ChildRect placeTextRect;

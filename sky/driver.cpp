@@ -201,11 +201,10 @@ SliceReport runSlice(AppState& app, bool animate) {
     }
 
     if (animate) {
-        const std::int16_t mode = app.currentSettings.animationMode;
-        stepAnimation(app.currentSettings);
+        const AnimationMode mode = app.currentSettings.animationMode;
+        stepAnimation(app.currentSettings, app.animationBackwards != 0);
         app.counters.animationSteps += 1;
-        report.didWork = mode == kAnimateByHour || mode == kAnimateBySiderealDay ||
-                         mode == kAnimateByCivilDay;
+        report.didWork = isSteppingMode(mode) || mode == AnimationMode::realTime;
     }
     // A layout also counts as work even when nothing else was pending.
     if (report.layoutApplied) report.didWork = true;

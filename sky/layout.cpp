@@ -26,6 +26,17 @@ std::int32_t leftColumnWidth(const AppState& app) {
     return textPanelWidth(app) + 2 * std::int32_t{app.charWidth};
 }
 
+ClientSize leastClientSize(const AppState& app) {
+    const std::int32_t cw = app.charWidth;
+    const std::int32_t lh = app.lineHeight;
+    // The horizon's half disc needs (W - left - 5 cw) / 2 >= its least
+    // radius of 10 cw, and H - 6 lh as much; the zenith disc half of each.
+    // The globe stands a line above the bottom, under the panel that ends
+    // at 6 lh.
+    return ClientSize{leftColumnWidth(app) + 25 * cw + 1,
+                      std::max(6 * lh + 10 * cw, 7 * lh + kEarthSize)};
+}
+
 void layoutMainWindow(AppState& app) {
     const std::int32_t cw = app.charWidth;
     const std::int32_t lh = app.lineHeight;

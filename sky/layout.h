@@ -20,4 +20,13 @@ std::int32_t textPanelWidth(const AppState& app);
 // and the heading strip begin there.
 std::int32_t leftColumnWidth(const AppState& app);
 
+// The least client size at which, in either projection, the sky keeps
+// within the window beside the left column, the heading strip within it
+// below the sky, and the Earth indicator below the date and time panel.
+struct ClientSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+ClientSize leastClientSize(const AppState& app);
+
 }  // namespace nocturo

@@ -68,6 +68,20 @@ void derivePlaceTimes(ViewSettings& s) {
     }
 }
 
+void setToClockInstant(ViewSettings& s) {
+    s.gmtInstant = clockGreenwichInstant();
+    s.gmtPrimary = 1;
+    deriveFromGmtInstant(s);
+}
+
+void turnView(ViewSettings& s, double arcSeconds) {
+    s.viewAzimuth.setArcSeconds(std::round(s.viewAzimuth.arcSeconds + arcSeconds));
+}
+
+double dragTurnArcSeconds(int dx, int skyRadius) {
+    return dx * (648000.0 / (2.0 * (skyRadius > 0 ? skyRadius : 1)));
+}
+
 void deriveDeclinationCutoff(ViewSettings& s) {
     const Angle& latitude = s.location.first;
     s.declinationCutoff =

@@ -10,11 +10,28 @@
 
 namespace nocturo {
 
-// Animation modes: the Animate dialog's control numbers.
-inline constexpr std::int16_t kAnimateByHour = 801;
-inline constexpr std::int16_t kAnimateBySiderealDay = 802;
-inline constexpr std::int16_t kAnimateByCivilDay = 803;
-inline constexpr std::int16_t kAnimateStopped = 804;
+// How time runs on by itself once the picture is up to date. The stepping
+// modes move the instant by a fixed step; real time follows the clock.
+enum class AnimationMode : std::int16_t {
+    stopped,
+    byHour,
+    bySiderealDay,
+    byCivilDay,
+    realTime,
+};
+
+// Short names, used where a mode is compared or set.
+inline constexpr AnimationMode kAnimateByHour = AnimationMode::byHour;
+inline constexpr AnimationMode kAnimateBySiderealDay = AnimationMode::bySiderealDay;
+inline constexpr AnimationMode kAnimateByCivilDay = AnimationMode::byCivilDay;
+inline constexpr AnimationMode kAnimateStopped = AnimationMode::stopped;
+inline constexpr AnimationMode kAnimateRealTime = AnimationMode::realTime;
+
+// True for the modes that take fixed steps (hour, sidereal day, civil day).
+constexpr bool isSteppingMode(AnimationMode mode) {
+    return mode == AnimationMode::byHour || mode == AnimationMode::bySiderealDay ||
+           mode == AnimationMode::byCivilDay;
+}
 
 struct ViewSettings {
     AnglePair location;              // latitude (north +), longitude (east +)
@@ -46,7 +63,7 @@ struct ViewSettings {
     std::int16_t showDeclinationLines = 0;
     std::int16_t showEcliptic = 0;
     std::int16_t showCelestialLongitudeLines = 0;
-    std::int16_t animationMode = kAnimateStopped;
+    AnimationMode animationMode = AnimationMode::stopped;
     // 1 while the instant is the clock's "now", not yet set by the user: a
     // new place then keeps the true instant and takes summer time as the
     // computer keeps it (clockDaylightSavingFor). Draws nothing.
@@ -68,6 +85,18 @@ void deriveDeclinationCutoff(ViewSettings& s);
 // time system (gmtPrimary); the clock's "now" stays the true instant, with
 // summer time as the computer keeps it for the new zone.
 void derivePlaceTimes(ViewSettings& s);
+
+// The instant becomes the clock's true one, kept in the place's zone and
+// summer time; from then on a change of place keeps it (gmtPrimary).
+void setToClockInstant(ViewSettings& s);
+
+// Turns the direction of view by a signed number of arc-seconds (east
+// positive), normalised.
+void turnView(ViewSettings& s, double arcSeconds);
+
+// Arc-seconds the view turns for a horizontal drag of dx pixels on a sky of
+// this radius: the horizon's 180 degrees across the diameter.
+double dragTurnArcSeconds(int dx, int skyRadius);
 
 // Copies a city over location, timeZone and cityName.
 void copyCityIntoSettings(const CityRecord& city, ViewSettings& s);

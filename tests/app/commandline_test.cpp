@@ -377,6 +377,20 @@ TEST_F(CommandLineTest, OutputsSizeAndWhatWasGiven) {
     EXPECT_FALSE(parseCommandLine({"--gmt"}).instantGiven());
 }
 
+// --fresh is for the window alone: it changes no setting and no output.
+TEST_F(CommandLineTest, FreshIsASwitchThatChangesNoSetting) {
+    const CommandLine fresh = parseCommandLine({"--fresh", "--city", "Tokyo"});
+    ASSERT_EQ(fresh.action, CommandLineAction::Run);
+    EXPECT_TRUE(fresh.fresh);
+    EXPECT_FALSE(parseCommandLine({"--city", "Tokyo"}).fresh);
+    ViewSettings a;
+    ViewSettings b;
+    std::string error;
+    ASSERT_TRUE(buildViewSettings(fresh, cities_, a, error)) << error;
+    ASSERT_TRUE(buildViewSettings(parseCommandLine({"--city", "Tokyo"}), cities_, b, error));
+    EXPECT_TRUE(sameSettings(a, b));
+}
+
 TEST_F(CommandLineTest, HelpAndVersionWinOverEverything) {
     EXPECT_EQ(parseCommandLine({"--help"}).action, CommandLineAction::Help);
     EXPECT_EQ(parseCommandLine({"--date", "abc", "-h"}).action, CommandLineAction::Help);
@@ -387,7 +401,7 @@ TEST_F(CommandLineTest, HelpAndVersionWinOverEverything) {
          {"--render", "--positions", "--size", "--city", "--latitude", "--longitude", "--zone",
           "--date", "--time", "--gmt", "--daylight-saving", "--towards", "--zenith", "--magnitude",
           "--bright", "--no-stars", "--no-planets", "--no-moon", "--planet-names", "--constellations",
-          "--lines", "--help", "--version"}) {
+          "--lines", "--fresh", "--help", "--version"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
@@ -450,6 +464,7 @@ TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
         {{"--render", ""}, {"--render"}},
         {{"--gmt=1"}, {"--gmt", "takes no value"}},
         {{"--no-moon=yes"}, {"--no-moon", "takes no value"}},
+        {{"--fresh=yes"}, {"--fresh", "takes no value"}},
         {{"--date", "abc"}, {"--date", "\"abc\""}},
         {{"--date", "2000/1/"}, {"--date", "2000/1/"}},
         {{"--date", "2000/1/1 12:00"}, {"--date"}},

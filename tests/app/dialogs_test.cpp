@@ -170,14 +170,17 @@ protected:
 
 // ------------------------------------------------------------------ About
 
-TEST_F(DialogTest, AboutClosesOnlyWithOk) {
+TEST_F(DialogTest, AboutClosesWithOkAndWithEscape) {
     const ViewSettings before = dialogSettings;
     Dialog d(ABOUTDLGPROC);
-    EXPECT_EQ(0, d.click(ui::IDCANCEL));  // Escape is not handled
-    EXPECT_EQ(0, d.items.endCount);
     EXPECT_EQ(0, d.send(ui::WM_VSCROLL, 0, ui::SB_LINEUP));
+    EXPECT_EQ(0, d.click(301));
+    EXPECT_EQ(0, d.items.endCount);
     EXPECT_EQ(1, d.click(ui::IDOK));
     EXPECT_EQ(1, d.items.endResult);
+    Dialog escaped(ABOUTDLGPROC);
+    EXPECT_EQ(1, escaped.click(ui::IDCANCEL));  // Escape
+    EXPECT_EQ(ui::IDCANCEL, escaped.items.endResult);
     EXPECT_TRUE(sameSettings(before, dialogSettings));
 }
 
@@ -588,6 +591,42 @@ protected:
     }
 };
 
+// Now: the clock's true instant, in the dialog's mode, zone and summer time;
+// the four time fields agree with it.
+TEST_F(ViewAtTest, NowShowsTheClocksTrueInstant) {
+    // The computer reads 21:15:07 on 10 March 2024 at 5 h west of Greenwich:
+    // 02:15:07 Greenwich on the 11th.
+    setClockReader([] { return ClockReading{2024, 3, 10, 21, 15, 7}; });
+    struct Case {
+        std::int16_t gmt, dst;
+        double zone;
+        const char* date;
+        const char* time;
+    };
+    const Case cases[] = {
+        {0, 0, -5.0, "2024/3/10", "21:15:07"},
+        {0, 1, -5.0, "2024/3/10", "22:15:07"},
+        {1, 0, -5.0, "2024/3/11", "2:15:07"},
+        {0, 0, 9.0, "2024/3/11", "11:15:07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        setLocal(1990, 6, 1, 12);
+        dialogSettings.timeShownAsGmt = c.gmt;
+        dialogSettings.daylightSaving = c.dst;
+        dialogSettings.timeZone = c.zone;
+        deriveFromLocalInstant(dialogSettings);
+        Dialog d(VIEWATDLGPROC);
+        EXPECT_EQ(1, d.click(416));
+        EXPECT_EQ(c.date, d.text(401));
+        EXPECT_EQ(c.time, d.text(411));
+        EXPECT_EQ(dayNumberFromDate(2024, 3, 11), dialogSettings.gmtInstant.dayNumber);
+        expectConsistent();
+        EXPECT_EQ(0, d.items.endCount);  // the dialog stays open for OK or Cancel
+    }
+    setClockReader({});
+}
+
 TEST_F(ViewAtTest, TimeArrowsCrossMidnight) {
     setLocal(2000, 1, 1, 23);
     Dialog d(VIEWATDLGPROC);
@@ -937,16 +976,16 @@ TEST_F(DialogTest, AnimateShowsAndSetsTheMode) {
     EXPECT_TRUE(d.checked(804));
     for (int id = 801; id <= 803; ++id) EXPECT_FALSE(d.checked(id)) << id;
     EXPECT_EQ(1, d.click(801));
-    EXPECT_EQ(801, dialogSettings.animationMode);
+    EXPECT_EQ(kAnimateByHour, dialogSettings.animationMode);
     EXPECT_TRUE(d.checked(801));
     EXPECT_FALSE(d.checked(804));
     EXPECT_EQ(0, d.click(805));
     EXPECT_EQ(0, d.send(ui::WM_VSCROLL, 801, ui::SB_LINEUP));
-    EXPECT_EQ(801, dialogSettings.animationMode);
+    EXPECT_EQ(kAnimateByHour, dialogSettings.animationMode);
     EXPECT_EQ(1, d.click(ui::IDOK));
     EXPECT_EQ(1, d.items.endResult);
 
-    dialogSettings.animationMode = 802;
+    dialogSettings.animationMode = kAnimateBySiderealDay;
     Dialog again(ANIMATEDLGPROC);
     EXPECT_TRUE(again.checked(802));
 }
@@ -1109,7 +1148,7 @@ TEST(DialogTemplates, EveryTemplateIsThereWithItsFrame) {
     };
     const Frame frames[] = {
         {"ABOUTNOCTURO", 20, 20, 164, 108}, {"VIEWFROM", 16, 16, 160, 128},
-        {"VIEWAT", 16, 16, 80, 144},        {"VIEWTOWARDS", 78, 32, 80, 162},
+        {"VIEWAT", 16, 16, 80, 160},        {"VIEWTOWARDS", 78, 32, 80, 162},
         {"BRIGHTNESS", 10, 10, 80, 106},    {"ANIMATE", 16, 16, 80, 100},
     };
     EXPECT_EQ(6u, dialogTemplates().size());
@@ -1156,7 +1195,7 @@ TEST(DialogTemplates, TabStopsInTemplateOrder) {
     const std::map<std::string, std::vector<int>> expected = {
         {"ABOUTNOCTURO", {1}},
         {"VIEWFROM", {221, 204, 212, 1, 2}},
-        {"VIEWAT", {401, 411, 415, 1, 2}},
+        {"VIEWAT", {401, 411, 415, 416, 1, 2}},
         {"VIEWTOWARDS", {301, 305, 311, 1, 2}},
         {"BRIGHTNESS", {602, 606, 1, 2}},
         {"ANIMATE", {801, 1, 2}},
@@ -1186,6 +1225,7 @@ TEST(DialogTemplates, ControlsThatTheProceduresUse) {
         {"VIEWAT", 413, K::RadioButton, "&Local Civil Time"},
         {"VIEWAT", 414, K::RadioButton, "&Gren. Mean Time"},
         {"VIEWAT", 415, K::AutoCheckBox, "Daylight &Savings"},
+        {"VIEWAT", 416, K::PushButton, "&Now"},
         {"VIEWTOWARDS", 306, K::HScrollArrows, ""},     {"VIEWTOWARDS", 312, K::RadioButton, "&Zenith"},
         {"BRIGHTNESS", 604, K::VScrollArrows, ""},      {"BRIGHTNESS", 608, K::VScrollArrows, ""},
         {"ANIMATE", 802, K::RadioButton, "By S&idereal Day"},

@@ -156,7 +156,7 @@ TEST(TimeLapseFlagsTest, ReadAndListed) {
     EXPECT_EQ(parseCommandLine({"--animate", "hour", "--frames", "100000"}).frames, 100000);
     EXPECT_EQ(parseCommandLine({"--animate", "civil-day", "--frames", "1"}).animationMode, kAnimateByCivilDay);
     const CommandLine none = parseCommandLine({"--render", "a.png"});
-    EXPECT_EQ(none.animationMode, 0) << "one picture unless asked";
+    EXPECT_EQ(none.animationMode, kAnimateStopped) << "one picture unless asked";
     const std::string usage = commandLineUsage();
     for (const char* flag : {"--animate", "--frames", "--frame-ms", "%04d.png"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;

@@ -35,6 +35,8 @@ echo "Enter on Cancel discarded: title '$TITLE'"
 WIN=$(main_window)
 xdotool windowactivate --sync "$WIN"
 xdotool key --clearmodifiers alt+a
+sleep 0.3
+xdotool key --clearmodifiers a
 wait_for dialog '^Animate$' || fail "no Animate dialog"
 D=$(dialog '^Animate$')
 xdotool windowactivate --sync "$D"

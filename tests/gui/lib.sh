@@ -2,6 +2,9 @@
 set -euo pipefail
 WORK=$(mktemp -d)
 LOG=$WORK/nocturo.log
+# Remembered settings go to a scratch folder, never the user's own.
+export XDG_CONFIG_HOME=$WORK/config
+CONF=$XDG_CONFIG_HOME/nocturo/nocturo.conf
 PID=
 WM_PID=
 cleanup() {

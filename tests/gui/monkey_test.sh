@@ -63,7 +63,7 @@ menu_command() {
     0) LAST="Objects menu"; key alt+o; sleep 0.2; key "$(pick t p m Escape)" ;;
     1) LAST="View menu"; key alt+v; sleep 0.2; key "$(pick f a t u)" ;;
     2) LAST="Options menu"; key alt+t; sleep 0.2; key "$(pick p n c l z d r e o Escape)" ;;
-    3) LAST="Animate"; key alt+a ;;
+    3) LAST="Animate menu"; key alt+a; sleep 0.2; key "$(pick a a r f s b p Escape)" ;;
     4) LAST="About"; key alt+h; sleep 0.2; key a ;;
   esac
 }
@@ -164,9 +164,23 @@ sleep 1
 # Stop any animation, let the pictures settle, then one last command must
 # still bring a new picture.
 LAST="stop animation"
-key alt+a
-# A loaded machine may take a while to open or close the dialog: wait, not sleep.
-wait_for away_from_main || fail "the Animate dialog did not open"
+# Animate, then its "Animate..." item. A menu the monkey left half-open (the
+# menu bar still in keyboard mode) can swallow the first try: Escape, again.
+# A loaded machine may take a while to open the dialog: wait, not sleep.
+opened=
+for try in 1 2 3; do
+  key alt+a
+  sleep 0.5
+  key a
+  for i in $(seq 1 25); do away_from_main && { opened=1; break; }; sleep 0.2; done
+  [ -n "$opened" ] && break
+  key Escape
+  sleep 0.3
+  key Escape
+  xdotool windowactivate "$WIN" 2>/dev/null || true
+  sleep 0.3
+done
+[ -n "$opened" ] || fail "the Animate dialog did not open"
 sleep 0.3
 key alt+s
 key Return

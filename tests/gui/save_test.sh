@@ -90,6 +90,8 @@ echo "the dialog opens in the folder last used"
 # screen when the menu opened.
 xdotool windowactivate --sync "$WIN"
 xdotool key --clearmodifiers alt+a
+sleep 0.3
+xdotool key --clearmodifiers a
 wait_for dialog '^Animate$' || fail "no Animate dialog"
 xdotool windowactivate --sync "$(dialog '^Animate$')"
 sleep 0.3

@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(driverIdle(app));
     }
     // Runs one animation step through the driver, then stops the animation.
-    void animateOnce(std::int16_t mode) {
+    void animateOnce(AnimationMode mode) {
         app.currentSettings.animationMode = mode;
         const SliceReport r = runRecomputeSlice(app);
         EXPECT_TRUE(r.didWork);

@@ -173,7 +173,9 @@ protected:
                 runUntilIdle(app);
             }
             if (step.animate != 0) {
-                app.currentSettings.animationMode = static_cast<std::int16_t>(step.animate);
+                constexpr AnimationMode kModes[] = {kAnimateByHour, kAnimateBySiderealDay,
+                                                    kAnimateByCivilDay};
+                app.currentSettings.animationMode = kModes[step.animate - 801];
                 stepAnimation(app.currentSettings);
                 app.currentSettings.animationMode = kAnimateStopped;
                 runUntilIdle(app);

@@ -128,3 +128,42 @@ TEST(Layout, WiderPanelsWidenTheLeftColumn) {
 }
 
 }  // namespace
+
+// At the least client size and above, in both projections, the sky stays in
+// the window right of the left column, the heading strip below it inside the
+// window, and the Earth indicator below the date and time panel.
+TEST(LeastClientSize, NothingOverlapsAtOrAboveIt) {
+    struct Font {
+        std::int16_t cw, lh, panel;
+    };
+    for (const Font f : {Font{7, 16, 0}, Font{8, 19, 120}, Font{11, 24, 150}}) {
+        AppState app;
+        app.charWidth = f.cw;
+        app.lineHeight = f.lh;
+        app.panelWidth = f.panel;
+        const ClientSize least = leastClientSize(app);
+        for (const int extraW : {0, 1, 37, 400}) {
+            for (const int extraH : {0, 1, 23, 300}) {
+                for (const std::int16_t horizon : {std::int16_t{1}, std::int16_t{0}}) {
+                    const int w = least.width + extraW;
+                    const int h = least.height + extraH;
+                    app.drawnSettings.clientWidth = static_cast<std::int16_t>(w);
+                    app.drawnSettings.clientHeight = static_cast<std::int16_t>(h);
+                    app.drawnSettings.horizonProjection = horizon;
+                    layoutMainWindow(app);
+                    SCOPED_TRACE(::testing::Message() << w << "x" << h << " horizon " << horizon);
+                    const int r = app.skyRadius;
+                    EXPECT_GE(app.skyCentreX - r, leftColumnWidth(app));
+                    EXPECT_LE(app.skyCentreX + r, w);
+                    EXPECT_GE(app.skyCentreY - r, 0);
+                    const ChildRect& strip = app.headingRect;
+                    EXPECT_GE(strip.y, horizon ? app.skyCentreY : app.skyCentreY + r);
+                    EXPECT_LE(strip.y + strip.height, h);
+                    EXPECT_GE(strip.x, app.placeTextRect.x + app.placeTextRect.width);
+                    EXPECT_GE(app.earthRect.y, app.timeTextRect.y + app.timeTextRect.height);
+                    EXPECT_LE(app.earthRect.x + app.earthRect.width, leftColumnWidth(app));
+                }
+            }
+        }
+    }
+}

@@ -63,7 +63,10 @@ void randomise(ViewSettings& s, Lcg& rng) {
     s.showDeclinationLines = flag(rng);
     s.showEcliptic = flag(rng);
     s.showCelestialLongitudeLines = flag(rng);
-    s.animationMode = static_cast<std::int16_t>(rng.range(801, 804));
+    // Drawn as the dialog's four buttons once were, so the sweep's cases stay the same.
+    constexpr AnimationMode kModes[] = {kAnimateByHour, kAnimateBySiderealDay, kAnimateByCivilDay,
+                                        kAnimateStopped};
+    s.animationMode = kModes[rng.range(801, 804) - 801];
 }
 
 bool finite(const StarRecord& r) {

@@ -461,6 +461,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--no-moon", &CommandLine::noMoon},
         {"--precise", &CommandLine::precise},
         {"--planet-names", &CommandLine::planetNames},
+        {"--figures", &CommandLine::figures},
+        {"--boundaries", &CommandLine::boundaries},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -601,6 +603,8 @@ bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSett
     s.showRightAscensionLines = line.rightAscensionLines ? 1 : 0;
     s.showEcliptic = line.ecliptic ? 1 : 0;
     s.showCelestialLongitudeLines = line.celestialLongitudeLines ? 1 : 0;
+    s.showConstellationFigures = line.figures ? 1 : 0;
+    s.showConstellationBoundaries = line.boundaries ? 1 : 0;
     if (line.precise) {
         s.precisePositions = 1;
         deriveFromGmtInstant(s);  // the apparent sidereal time
@@ -658,6 +662,8 @@ std::string commandLineUsage() {
            "                           the Sun and planets from ERFA's theories\n"
            "  --constellations names|codes\n"
            "                           write the constellations' names or codes\n"
+           "  --figures                draw the constellation figures\n"
+           "  --boundaries             draw the constellation boundaries\n"
            "  --lines LIST             comma list of altitude, azimuth, declination,\n"
            "                           right-ascension, ecliptic, longitude\n"
            "Time-lapse (with --render FILE.gif or a PNG series, and/or --positions):\n"

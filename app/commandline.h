@@ -81,6 +81,8 @@ struct CommandLine {
     bool rightAscensionLines = false;
     bool ecliptic = false;
     bool celestialLongitudeLines = false;
+    bool figures = false;     // --figures: the constellation figures
+    bool boundaries = false;  // --boundaries: the constellation boundaries
 
     // Time-lapse: an animation mode (kAnimateByHour ...) or 0 for one picture.
     std::int16_t animationMode = 0;

@@ -13,6 +13,7 @@
 
 #include "catalog/planets.h"
 #include "catalog/resolver.h"
+#include "catalog/skylines.h"
 #include "catalog/starnames.h"
 #include "catalog/starmotion.h"
 #include "catalog/stars.h"
@@ -26,6 +27,7 @@
 #include "sky/animation.h"
 #include "sky/driver.h"
 #include "sky/moon.h"
+#include "sky/skylines.h"
 
 namespace {
 
@@ -256,6 +258,40 @@ void BM_RenderPicture(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_RenderPicture)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// --render of a PNG with every layer and the constellation figures and
+// boundaries: the label pass that places their points, then the picture.
+void BM_RenderPictureFigures(benchmark::State& state) {
+    auto app = makeApp(true);
+    std::string error;
+    if (!loadSkyLines(dataFile("constellation_lines.dat"), app->skyLines, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app->currentSettings.showConstellationFigures = 1;
+    app->currentSettings.showConstellationBoundaries = 1;
+    runUntilIdle(*app);
+    const QFont font = benchFont();
+    layOutForFont(*app, font);
+    const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
+    ShellTexts texts;
+    std::int16_t earthCounter = 0;
+    const std::string path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR")
+                                                                           : "/tmp") +
+                             "/nocturo-bench-figures.png";
+    const std::int16_t scale = clampToInt16(std::int64_t{app->skyRadius} * app->zoom);
+    for (auto _ : state) {
+        placeSkyLines(app->skyLines, app->drawnSettings, scale, app->skyLineScreen);
+        PictureSource source{*app, texts, bitmaps, earthCounter, font};
+        const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
+        if (!sink->open(error) || !sink->addPicture(source, error) || !sink->commit(error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_RenderPictureFigures)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadingStrip(benchmark::State& state) {
     auto app = makeApp(true);

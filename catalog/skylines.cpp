@@ -73,7 +73,7 @@ void pushPiece(SkyPolylines& lines, const Place& a, const Place& b) {
     const double dot = std::clamp(pa[0] * pb[0] + pa[1] * pb[1] + pa[2] * pb[2], -1.0, 1.0);
     const double angle = std::acos(dot);
     // Opposite points have no one great circle between them: drawn as given.
-    const int pieces = angle < 3.0 ? static_cast<int>(std::ceil(angle / kLongestLinePiece)) : 1;
+    const int pieces = angle < 3.0 ? static_cast<int>(std::ceil(angle / kLongestLinePiece - 1e-9)) : 1;
     for (int k = 1; k < pieces; ++k) {
         const double t = static_cast<double>(k) / pieces;
         const double wa = std::sin((1 - t) * angle) / std::sin(angle);

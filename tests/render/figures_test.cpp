@@ -168,6 +168,7 @@ TEST_F(SkyLinesTest, FiguresDrawTheShoulderLineOfOrionAndNothingElse) {
 // positions, now and a thousand years ago (the figures move with the stars).
 TEST_F(SkyLinesTest, FigureEndsMoveWithTheirStars) {
     loadLines();
+    picture();  // first as the window starts, in the Horizon view
     app.currentSettings.showConstellationFigures = 1;
     app.currentSettings.horizonProjection = 0;
     const struct {
@@ -186,6 +187,8 @@ TEST_F(SkyLinesTest, FigureEndsMoveWithTheirStars) {
         const StarRecord* betelgeuse = starAt(kBetelgeuse[0], kBetelgeuse[1]);
         ASSERT_NE(betelgeuse, nullptr);
         ASSERT_EQ(betelgeuse->stage, 0);
+        // Some 40 degrees from the zenith: well away from the centre.
+        EXPECT_GT(std::hypot(betelgeuse->screenX, betelgeuse->screenY), 0.2 * app.skyRadius);
         const std::vector<StarRecord>& points = app.skyLines.figures.points;
         ASSERT_EQ(points.size(), app.skyLineScreen.figures.size());
         int ends = 0;
@@ -206,6 +209,7 @@ TEST_F(SkyLinesTest, FigureEndsMoveWithTheirStars) {
 
 TEST_F(SkyLinesTest, BoundariesAreDrawnWhereTheyLie) {
     loadLines();
+    picture();  // first as the window starts, in the Horizon view
     app.currentSettings.horizonProjection = 0;
     const QImage plain = picture();
     app.currentSettings.showConstellationBoundaries = 1;
@@ -252,7 +256,7 @@ TEST(SkyLinesData, BoundariesSeparateConstellationsAndFollowTheB1875Parallels) {
     eraPmat76(d1, d2, toB1875);
     int pieces = 0;
     int separating = 0;
-    int onPolarCap = 0;
+    int alongParallels = 0;
     for (std::size_t i = 1; i < p.size(); ++i) {
         if (lines.boundaries.joinsPrevious[i] == 0) continue;
         ++pieces;
@@ -284,21 +288,31 @@ TEST(SkyLinesData, BoundariesSeparateConstellationsAndFollowTheB1875Parallels) {
         }
         separating += found.size() == 2 ? 1 : 0;
 
-        // The cap of Ursa Minor, B1875 declination +88: every point on it.
+        // Back in B1875: a piece whose ends share a declination lies along a
+        // parallel and is short enough (a degree) to follow it.
+        double aq[3];
         double bq[3];
+        eraRxp(toB1875, a, aq);
         eraRxp(toB1875, b, bq);
-        double ra = 0;
-        double dec = 0;
-        eraC2s(bq, &ra, &dec);
-        if (std::abs(dec / kDegree - 88.0) < 0.01) {
-            ++onPolarCap;
-            EXPECT_NEAR(dec / kDegree, 88.0, 1e-4);
+        double raA = 0;
+        double decA = 0;
+        double raB = 0;
+        double decB = 0;
+        eraC2s(aq, &raA, &decA);
+        eraC2s(bq, &raB, &decB);
+        if (std::abs(decA - decB) < 1e-6 && std::abs(eraAnpm(raA - raB)) > 1e-6) {
+            ++alongParallels;
+            EXPECT_LE(eraSepp(a, b) / kDegree, 1.0 + 1e-6);
+            // Roman's parallels are whole or half degrees or quarter-degrees
+            // (or sixths): the precessed ends land back on them.
+            const double d = decA / kDegree;
+            EXPECT_NEAR(d * 60, std::round(d * 60), 0.01) << d;
         }
     }
     // Short pieces at the corners may have the same constellation on both
     // sides a tenth of a degree off the middle; nearly every piece separates.
     EXPECT_GE(separating, pieces * 98 / 100) << separating << " of " << pieces;
-    EXPECT_GE(onPolarCap, 20);
+    EXPECT_GT(alongParallels, 1000);
 }
 
 // Figure ends against python3-ephem's Hipparcos places (the fixture).

@@ -16,26 +16,9 @@ constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 // Far more than the sky needs; keeps a hostile file from asking for millions.
 constexpr int kMaxPolylinePoints = 10000;
 
-bool readNumber(std::string_view field, double& value) {
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return ec == std::errc() && end == field.data() + field.size() && std::isfinite(value);
-}
-
 bool readInt(std::string_view field, int& value) {
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
     return ec == std::errc() && end == field.data() + field.size();
-}
-
-std::vector<std::string_view> fields(std::string_view rest) {
-    std::vector<std::string_view> f;
-    while (!rest.empty()) {
-        while (!rest.empty() && textscan::isSpace(rest.front())) rest.remove_prefix(1);
-        std::size_t n = 0;
-        while (n < rest.size() && !textscan::isSpace(rest[n])) ++n;
-        if (n > 0) f.push_back(rest.substr(0, n));
-        rest.remove_prefix(n);
-    }
-    return f;
 }
 
 struct Place {
@@ -46,7 +29,9 @@ struct Place {
 bool readPlace(std::string_view raText, std::string_view decText, Place& p) {
     double hours = 0;
     double degrees = 0;
-    if (!readNumber(raText, hours) || !readNumber(decText, degrees)) return false;
+    if (!textscan::readFiniteNumber(raText, hours) || !textscan::readFiniteNumber(decText, degrees)) {
+        return false;
+    }
     if (hours < 0 || hours > 24 || degrees < -90 || degrees > 90) return false;
     p.ra = hours * std::numbers::pi / 12.0;
     p.dec = degrees * std::numbers::pi / 180.0;
@@ -92,7 +77,7 @@ bool parseSkyLines(std::string_view text, SkyLineCatalogue& out, std::string& er
     out = SkyLineCatalogue{};
     for (const textscan::Line& line : textscan::splitLines(text)) {
         if (textscan::isBlank(line.text) || line.text.front() == '#') continue;
-        const std::vector<std::string_view> f = fields(line.text);
+        const std::vector<std::string_view> f = textscan::splitFields(line.text);
         const std::string where = "line " + std::to_string(line.number) + ": ";
         if (f[0] == "F") {
             Place a;

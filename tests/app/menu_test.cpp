@@ -244,8 +244,11 @@ TEST_F(MenuTest, SetMenuChecksFollowsEverySwitch) {
     s.showCelestialLongitudeLines = 1;
     s.showMoon = 0;
     s.precisePositions = 1;
+    s.showConstellationBoundaries = 1;
     setMenuChecks(s, shell);
-    EXPECT_EQ(13u, shell.checks.size());
+    EXPECT_EQ(15u, shell.checks.size());
+    EXPECT_FALSE(shell.checks[85]);
+    EXPECT_TRUE(shell.checks[86]);
     EXPECT_TRUE(shell.checks[40]);
     EXPECT_FALSE(shell.checks[28]);
     EXPECT_FALSE(shell.checks[22]);

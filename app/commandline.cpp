@@ -476,6 +476,14 @@ const CommandLineFlag kFlags[] = {
          }
          return true;
      }},
+    {.name = "--figures",
+     .section = S::View,
+     .help = "draw the constellation figures",
+     .sets = &CommandLine::figures},
+    {.name = "--boundaries",
+     .section = S::View,
+     .help = "draw the constellation boundaries",
+     .sets = &CommandLine::boundaries},
     {.name = "--lines",
      .value = "LIST",
      .section = S::View,
@@ -733,6 +741,8 @@ bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSett
     s.showRightAscensionLines = line.rightAscensionLines ? 1 : 0;
     s.showEcliptic = line.ecliptic ? 1 : 0;
     s.showCelestialLongitudeLines = line.celestialLongitudeLines ? 1 : 0;
+    s.showConstellationFigures = line.figures ? 1 : 0;
+    s.showConstellationBoundaries = line.boundaries ? 1 : 0;
     if (line.precise) {
         s.precisePositions = 1;
         deriveFromGmtInstant(s);  // the apparent sidereal time

@@ -86,6 +86,8 @@ struct CommandLine {
     bool rightAscensionLines = false;
     bool ecliptic = false;
     bool celestialLongitudeLines = false;
+    bool figures = false;     // --figures: the constellation figures
+    bool boundaries = false;  // --boundaries: the constellation boundaries
 
     // Time-lapse: a stepping animation mode, or stopped for one picture.
     AnimationMode animationMode = AnimationMode::stopped;

@@ -1,6 +1,7 @@
 #include "app/dataload.h"
 
 #include "catalog/datafiles.h"
+#include "catalog/skylines.h"
 
 namespace nocturo {
 
@@ -48,6 +49,11 @@ bool loadDataFiles(AppState& app, std::string& error, const DataFilePrompt& prom
                 std::to_string(app.starBlock.size());
         app.starNames.clear();
         return false;
+    }
+    // The figures and boundaries are optional too: without them those two
+    // options draw nothing.
+    if (const std::string lines = findDataFile("constellation_lines.dat", nullptr); !lines.empty()) {
+        if (!loadSkyLines(lines, app.skyLines, error)) return false;
     }
     if (!locate("planets.dat", path, error, prompt)) return false;
     if (LoadResult r = loadPlanetCatalogue(path, app.planets); !r) {

@@ -32,7 +32,8 @@ constexpr int kSwitchCommands[] = {
     kCmdStars,          kCmdPlanets,        kCmdPlanetNames,          kCmdConstellationNames,
     kCmdConstellationCodes, kCmdAltitudeLines, kCmdAzimuthLines,     kCmdDeclinationLines,
     kCmdRightAscensionLines, kCmdEcliptic,   kCmdCelestialLongitudeLines,
-    kCmdMoon,           kCmdPrecisePositions,
+    kCmdMoon,           kCmdPrecisePositions, kCmdConstellationFigures,
+    kCmdConstellationBoundaries,
 };
 
 constexpr DialogCommand kDialogCommands[] = {
@@ -76,6 +77,10 @@ std::vector<MenuBarItem> mainMenu(const ViewSettings& s) {
     options.entries.push_back(switchEntry(kCmdPlanetNames, "&Planet Names", s));
     options.entries.push_back(switchEntry(kCmdConstellationNames, "Constellation &Names", s));
     options.entries.push_back(switchEntry(kCmdConstellationCodes, "Constellation &Codes", s));
+    options.entries.push_back(
+        switchEntry(kCmdConstellationFigures, "Constellation &Figures", s));
+    options.entries.push_back(
+        switchEntry(kCmdConstellationBoundaries, "Constellation &Boundaries", s));
     options.entries.push_back(separator());
     options.entries.push_back(switchEntry(kCmdAltitudeLines, "A&ltitude Lines", s));
     options.entries.push_back(switchEntry(kCmdAzimuthLines, "A&zimuth Lines", s));
@@ -112,6 +117,8 @@ std::int16_t* switchFlag(ViewSettings& s, int command) {
         case kCmdRightAscensionLines: return &s.showRightAscensionLines;
         case kCmdEcliptic: return &s.showEcliptic;
         case kCmdCelestialLongitudeLines: return &s.showCelestialLongitudeLines;
+        case kCmdConstellationFigures: return &s.showConstellationFigures;
+        case kCmdConstellationBoundaries: return &s.showConstellationBoundaries;
         default: return nullptr;
     }
 }

@@ -31,6 +31,8 @@ inline constexpr int kCmdRightAscensionLines = 77;
 inline constexpr int kCmdEcliptic = 78;
 inline constexpr int kCmdCelestialLongitudeLines = 79;
 inline constexpr int kCmdAnimate = 80;
+inline constexpr int kCmdConstellationFigures = 85;
+inline constexpr int kCmdConstellationBoundaries = 86;
 
 // The system menu's About item, added after a separator.
 inline constexpr int kCmdAbout = 10;

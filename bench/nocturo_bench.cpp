@@ -13,6 +13,7 @@
 
 #include "catalog/planets.h"
 #include "catalog/resolver.h"
+#include "catalog/skylines.h"
 #include "catalog/starnames.h"
 #include "catalog/starmotion.h"
 #include "catalog/stars.h"
@@ -26,6 +27,7 @@
 #include "sky/animation.h"
 #include "sky/driver.h"
 #include "sky/moon.h"
+#include "sky/skylines.h"
 
 namespace {
 
@@ -265,6 +267,26 @@ void BM_RenderClientArea(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderClientArea)->Unit(benchmark::kMicrosecond);
 
+// A scratch file for a written picture.
+std::string benchPicturePath(const std::string& name) {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name;
+}
+
+// One picture written as --render writes it; false (and the state told) on failure.
+bool writePicture(benchmark::State& state, AppState& app, ShellTexts& texts,
+                  const SkyBitmaps& bitmaps, std::int16_t& earthCounter, const QFont& font,
+                  const std::string& path) {
+    std::string error;
+    PictureSource source{app, texts, bitmaps, earthCounter, font};
+    const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
+    if (!sink->open(error) || !sink->addPicture(source, error) || !sink->commit(error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    return true;
+}
+
 // The finished picture written as --render writes it, every layer, 1280x800:
 // 0 PNG, 1 SVG, 2 PDF (the page the client size).
 void BM_RenderPicture(benchmark::State& state) {
@@ -275,21 +297,41 @@ void BM_RenderPicture(benchmark::State& state) {
     ShellTexts texts;
     std::int16_t earthCounter = 0;
     const char* endings[] = {".png", ".svg", ".pdf"};
-    const std::string path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR")
-                                                                           : "/tmp") +
-                             "/nocturo-bench-picture" + endings[state.range(0)];
+    const std::string path =
+        benchPicturePath(std::string("nocturo-bench-picture") + endings[state.range(0)]);
     for (auto _ : state) {
-        std::string error;
-        PictureSource source{*app, texts, bitmaps, earthCounter, font};
-        const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
-        if (!sink->open(error) || !sink->addPicture(source, error) || !sink->commit(error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
+        if (!writePicture(state, *app, texts, bitmaps, earthCounter, font, path)) break;
     }
     std::remove(path.c_str());
 }
 BENCHMARK(BM_RenderPicture)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// --render of a PNG with every layer and the constellation figures and
+// boundaries: the label pass that places their points, then the picture.
+void BM_RenderPictureFigures(benchmark::State& state) {
+    auto app = makeApp(true);
+    std::string error;
+    if (!loadSkyLines(dataFile("constellation_lines.dat"), app->skyLines, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app->currentSettings.showConstellationFigures = 1;
+    app->currentSettings.showConstellationBoundaries = 1;
+    runUntilIdle(*app);
+    const QFont font = benchFont();
+    layOutForFont(*app, font);
+    const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
+    ShellTexts texts;
+    std::int16_t earthCounter = 0;
+    const std::string path = benchPicturePath("nocturo-bench-figures.png");
+    const std::int16_t scale = clampToInt16(std::int64_t{app->skyRadius} * app->zoom);
+    for (auto _ : state) {
+        placeSkyLines(app->skyLines, app->drawnSettings, scale, app->skyLineScreen);
+        if (!writePicture(state, *app, texts, bitmaps, earthCounter, font, path)) break;
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_RenderPictureFigures)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadingStrip(benchmark::State& state) {
     auto app = makeApp(true);

@@ -50,11 +50,6 @@ bool readCount(std::string_view field, int& value) {
     return ec == std::errc() && end == field.data() + field.size() && value >= 0;
 }
 
-bool readNumber(std::string_view field, double& value) {
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return ec == std::errc() && end == field.data() + field.size() && std::isfinite(value);
-}
-
 int constellationIndex(std::string_view code) {
     for (int i = 0; i < kConstellationCount; ++i) {
         if (code == kConstellationCodes[i]) return i;
@@ -146,18 +141,10 @@ bool parseBoundaries(std::string_view text, std::vector<BoundaryRow>& out, std::
     out.clear();
     for (const textscan::Line& line : textscan::splitLines(text)) {
         if (textscan::isBlank(line.text) || line.text.front() == '#') continue;
-        std::vector<std::string_view> f;
-        std::string_view rest = line.text;
-        while (!rest.empty()) {
-            while (!rest.empty() && textscan::isSpace(rest.front())) rest.remove_prefix(1);
-            std::size_t n = 0;
-            while (n < rest.size() && !textscan::isSpace(rest[n])) ++n;
-            if (n > 0) f.push_back(rest.substr(0, n));
-            rest.remove_prefix(n);
-        }
+        const std::vector<std::string_view> f = textscan::splitFields(line.text);
         BoundaryRow r;
-        if (f.size() != 4 || !readNumber(f[0], r.raLowHours) || !readNumber(f[1], r.raHighHours) ||
-            !readNumber(f[2], r.decLowDeg) || r.raLowHours < 0 || r.raHighHours > 24 ||
+        if (f.size() != 4 || !textscan::readFiniteNumber(f[0], r.raLowHours) || !textscan::readFiniteNumber(f[1], r.raHighHours) ||
+            !textscan::readFiniteNumber(f[2], r.decLowDeg) || r.raLowHours < 0 || r.raHighHours > 24 ||
             r.raLowHours >= r.raHighHours || r.decLowDeg < -90 || r.decLowDeg > 90) {
             error = "line " + std::to_string(line.number) + ": expected RA low, RA high, Dec low, code";
             out.clear();

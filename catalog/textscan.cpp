@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -85,6 +86,23 @@ bool recordLines(const std::vector<Line>& lines, int count, std::vector<Line>& r
         }
     }
     return true;
+}
+
+std::vector<std::string_view> splitFields(std::string_view rest) {
+    std::vector<std::string_view> fields;
+    while (!rest.empty()) {
+        while (!rest.empty() && isSpace(rest.front())) rest.remove_prefix(1);
+        std::size_t n = 0;
+        while (n < rest.size() && !isSpace(rest[n])) ++n;
+        if (n > 0) fields.push_back(rest.substr(0, n));
+        rest.remove_prefix(n);
+    }
+    return fields;
+}
+
+bool readFiniteNumber(std::string_view field, double& value) {
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return ec == std::errc() && end == field.data() + field.size() && std::isfinite(value);
 }
 
 bool isSpace(char c) {

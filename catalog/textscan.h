@@ -37,6 +37,11 @@ bool recordLines(const std::vector<Line>& lines, int count, std::vector<Line>& r
 bool isSpace(char c);
 bool isBlank(std::string_view s);
 
+// The fields of a line between runs of white space.
+std::vector<std::string_view> splitFields(std::string_view line);
+// The whole field as a finite number, in the C locale.
+bool readFiniteNumber(std::string_view field, double& value);
+
 enum class Scan { ok, missing, outOfRange, tooLong };
 
 class Cursor {

@@ -1,4 +1,4 @@
-// The names file and boundary table readers, and the name resolver, on any
+// The names file, boundary table and figures file readers, and the name resolver, on any
 // input: a clear refusal or a table every lookup can use; any typed name
 // resolves to objects that exist or to suggestions, never a crash.
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "catalog/constellations.h"
 #include "catalog/resolver.h"
+#include "catalog/skylines.h"
 #include "catalog/starnames.h"
 #include "fuzz_support.h"
 
@@ -63,6 +64,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } else if (error.empty() || !rows.empty()) {
         fault("a refused boundary table without a message, or with rows kept");
+    }
+
+    // The figures and boundaries file: finite places in range, every polyline
+    // starting anew, or a refusal with a message and nothing kept.
+    SkyLineCatalogue lines;
+    if (parseSkyLines(text, lines, error)) {
+        for (const SkyPolylines* family : {&lines.figures, &lines.boundaries}) {
+            if (family->points.size() != family->joinsPrevious.size()) fault("polyline arrays differ");
+            if (!family->points.empty() && family->joinsPrevious[0] != 0) {
+                fault("a polyline continues from nothing");
+            }
+            for (const StarRecord& p : family->points) {
+                if (!(p.rightAscension >= 0.0f && p.rightAscension <= 6.2832f) ||
+                    !(std::fabs(p.declination) <= 1.5708f)) {
+                    fault("a line point out of range");
+                }
+            }
+        }
+    } else if (error.empty() || !lines.figures.points.empty() || !lines.boundaries.points.empty()) {
+        fault("a refused lines file without a message, or with points kept");
     }
 
     const Resolution r = shippedResolver().resolve(text);

@@ -150,6 +150,23 @@ void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings
             lit << QPointF(ox + along * lx - across * ly, oy + along * ly + across * lx);
         }
         dc.fillPolygon(lit, palette.moonLit);
+        if (k < kThinCrescent) {
+            // A crescent thinner than a pixel would leave a few loose pixels:
+            // draw it as the lit arc of the limb, one pixel wide, horn to horn.
+            dc.selectPen(gdi::solidPen(1, palette.moonLit));
+            const double arc = radius - 0.5;
+            for (int i = 0; i <= kSteps; ++i) {
+                const double t = -std::numbers::pi / 2 + std::numbers::pi * i / kSteps;
+                const double along = arc * std::cos(t), across = arc * std::sin(t);
+                const auto x = static_cast<std::int32_t>(std::floor(ox + along * lx - across * ly));
+                const auto y = static_cast<std::int32_t>(std::floor(oy + along * ly + across * lx));
+                if (i == 0) {
+                    dc.moveTo(x, y);
+                } else {
+                    dc.lineTo(x, y);
+                }
+            }
+        }
     }
     dc.selectPen(oldPen);
     if (settings.showPlanetNames != 0) {

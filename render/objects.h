@@ -58,6 +58,8 @@ void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
                  const ViewSettings& settings, const SkyBitmaps& bitmaps,
                  const Palette& palette = screenPalette());
 
+// Below this lit share the crescent is drawn as an arc (see drawMoon).
+inline constexpr double kThinCrescent = 0.04;
 // The Moon's disc.
 inline constexpr int kMoonRadius = 7;  // pixels each side of the centre: 15 across
 

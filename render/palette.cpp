@@ -21,6 +21,9 @@ const Palette& screenPalette() {
         .moonDark = gdi::rgb(72, 72, 72),
         .moonEdged = false,
         .moonEdge = gdi::rgb(0, 0, 0),
+        // Dim enough that the stars stand out on them, apart from every grid.
+        .constellationFigures = gdi::rgb(72, 120, 168),
+        .constellationBoundaries = gdi::rgb(136, 96, 48),
     };
     return palette;
 }
@@ -46,6 +49,8 @@ const Palette& printPalette() {
         .moonDark = gdi::rgb(128, 128, 128),
         .moonEdged = true,
         .moonEdge = gdi::rgb(0, 0, 0),
+        .constellationFigures = gdi::rgb(40, 72, 136),
+        .constellationBoundaries = gdi::rgb(176, 144, 96),
     };
     return palette;
 }

@@ -24,6 +24,8 @@ struct Palette {
     gdi::Colour moonDark;
     bool moonEdged;                 // ring the disc in moonEdge (a pale Moon on white paper)
     gdi::Colour moonEdge;
+    gdi::Colour constellationFigures;     // the figure lines
+    gdi::Colour constellationBoundaries;  // the IAU boundaries
 };
 
 // The screen's colours: black sky, white stars, the coloured lines.

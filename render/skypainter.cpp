@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "kernel/textforms.h"
+#include "render/figures.h"
 #include "render/gridlines.h"
 #include "sky/layout.h"
 
@@ -110,6 +111,8 @@ void composeSky(AppState& app, gdi::DeviceContext& windowDc, const SkyBitmaps& b
     drawDeclinationLines(s, mem, scale, palette);
     drawEcliptic(s, mem, scale, palette);
     drawCelestialLongitudeLines(s, mem, scale, palette);
+    drawConstellationBoundaries(mem, app.skyLineScreen, s, palette);
+    drawConstellationFigures(mem, app.skyLineScreen, s, palette);
     drawConstellationLabels(mem, app.constellations, s, palette);
     drawPlanets(mem, app.planets, s, bitmaps, palette);
 

@@ -14,6 +14,7 @@
 #include "catalog/stars.h"
 #include "sky/moon.h"
 #include "sky/settings.h"
+#include "sky/skylines.h"
 
 namespace nocturo {
 
@@ -93,6 +94,11 @@ struct AppState {
     std::int16_t stageCursor[7] = {};
 
     ConstellationTable constellations = makeConstellationTable();
+
+    // constellation_lines.dat (empty without the file), and where its points
+    // were placed at the last label pass.
+    SkyLineCatalogue skyLines;
+    SkyLineScreen skyLineScreen;
 
     // Without a numeric coprocessor a star slice handles at most 25 stars.
     bool hasCoprocessor = true;

@@ -4,6 +4,7 @@
 #include "sky/layout.h"
 #include "sky/moon.h"
 #include "sky/planetpositions.h"
+#include "sky/skylines.h"
 #include "sky/precise.h"
 #include "sky/stages.h"
 
@@ -113,7 +114,9 @@ void compareSettings(AppState& app, SliceReport& report) {
         }
     }
     if (cur.showConstellationNames != drawn.showConstellationNames ||
-        cur.showConstellationCodes != drawn.showConstellationCodes) {
+        cur.showConstellationCodes != drawn.showConstellationCodes ||
+        cur.showConstellationFigures != drawn.showConstellationFigures ||
+        cur.showConstellationBoundaries != drawn.showConstellationBoundaries) {
         raiseTo(app, LevelLabels);
         app.skyDirty = 1;
     }
@@ -177,6 +180,7 @@ SliceReport runSlice(AppState& app, bool animate) {
 
     if (app.recomputeLevel == LevelLabels) {
         placeConstellationLabels(app, drawn);
+        placeSkyLines(app.skyLines, drawn, scale, app.skyLineScreen);
         app.counters.labelPasses += 1;
         app.earthFrameTarget = earthFrameFor(drawn.location.second);
         report.invalidateEarth = true;

@@ -44,7 +44,9 @@ bool sameSettings(const ViewSettings& a, const ViewSettings& b) {
            a.showRightAscensionLines == b.showRightAscensionLines &&
            a.showDeclinationLines == b.showDeclinationLines && a.showEcliptic == b.showEcliptic &&
            a.showCelestialLongitudeLines == b.showCelestialLongitudeLines &&
-           a.animationMode == b.animationMode && a.precisePositions == b.precisePositions;
+           a.animationMode == b.animationMode && a.precisePositions == b.precisePositions &&
+           a.showConstellationFigures == b.showConstellationFigures &&
+           a.showConstellationBoundaries == b.showConstellationBoundaries;
 }
 
 void deriveFromLocalInstant(ViewSettings& s) {

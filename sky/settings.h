@@ -71,6 +71,9 @@ struct ViewSettings {
     // Precise positions (ERFA) in place of the classic model; the sidereal
     // times above follow the model.
     std::int16_t precisePositions = 0;
+    // The constellation figures and the IAU boundaries, drawn under the stars.
+    std::int16_t showConstellationFigures = 0;
+    std::int16_t showConstellationBoundaries = 0;
 };
 
 // Field-by-field equality (Angles by arc-seconds, doubles exactly) of every

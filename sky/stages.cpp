@@ -20,6 +20,8 @@ constexpr int kCatalogueEpoch = 2000;
 // Stars per slice when floating point is emulated.
 constexpr int kSliceWithoutCoprocessor = 25;
 
+}  // namespace
+
 // Precession over t years; t depends on the year only, so a chunk works it out
 // once for all its stars.
 void precessStarOver(StarRecord& star, double t) {
@@ -43,8 +45,6 @@ double precessionYears(const ViewSettings& s) {
     const int year = toDate(s.gmtInstant).year;
     return static_cast<double>(year - kCatalogueEpoch);
 }
-
-}  // namespace
 
 void precessStar(StarRecord& star, const ViewSettings& s) {
     precessStarOver(star, precessionYears(s));

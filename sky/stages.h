@@ -19,6 +19,11 @@ inline constexpr std::int8_t kStageAwaitsHorizontal = LevelHorizontal;  // can r
 inline constexpr std::int8_t kStageAwaitsLatitude = LevelLatitude;      // at its place of date
 
 void precessStar(StarRecord& star, const ViewSettings& s);
+// The classic precession over t years (precessionYears: the year of the
+// settings' instant less the catalogue's), for stars and anything that moves
+// with them.
+void precessStarOver(StarRecord& star, double t);
+double precessionYears(const ViewSettings& s);
 void testNeverRises(StarRecord& star, const ViewSettings& s);
 void computeHorizontal(StarRecord& star, const ViewSettings& s);
 void projectStar(StarRecord& star, const ViewSettings& s, std::int16_t scale);

@@ -40,6 +40,8 @@ void setStartupSettings(ViewSettings& s) {
     s.showConstellationNames = 0;
     s.showAzimuthLines = 0;
     s.showAltitudeLines = 0;
+    s.showConstellationFigures = 0;
+    s.showConstellationBoundaries = 0;
 
     s.animationMode = kAnimateStopped;
     s.clientHeight = 0;

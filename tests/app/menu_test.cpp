@@ -136,14 +136,16 @@ TEST_F(MenuTest, MenuDataInOrder) {
             EXPECT_EQ(e.separator, e.command == -1);
         }
     }
-    EXPECT_EQ((std::vector<int>{22, 26, 28, 32, 34, 36, 38, -1, 40, 71, 72, 73, -1, 74, 75, -1,
-                                76, 77, -1, 78, 79}),
+    EXPECT_EQ((std::vector<int>{22, 26, 28, 32, 34, 36, 38, -1, 40, 71, 72, 73, 85, 86, -1, 74,
+                                75, -1, 76, 77, -1, 78, 79}),
               commands);
     EXPECT_EQ("&Moon", texts[2]);
     EXPECT_EQ("&Upto Brightness...", texts[6]);
     EXPECT_EQ("&Precise Positions", texts[8]);
-    EXPECT_EQ("&Declination Lines (with Equator)", texts[16]);
-    EXPECT_EQ("Celestial L&ongitude Lines", texts[20]);
+    EXPECT_EQ("Constellation &Figures", texts[12]);
+    EXPECT_EQ("Constellation &Boundaries", texts[13]);
+    EXPECT_EQ("&Declination Lines (with Equator)", texts[18]);
+    EXPECT_EQ("Celestial L&ongitude Lines", texts[22]);
 
     const MenuEntry& moon = bar[0].entries[2];
     EXPECT_FALSE(moon.greyed);
@@ -151,8 +153,10 @@ TEST_F(MenuTest, MenuDataInOrder) {
     EXPECT_TRUE(moon.checked);
     EXPECT_TRUE(bar[0].entries[0].checked);   // stars
     EXPECT_FALSE(bar[0].entries[1].checked);  // planets, off here
-    EXPECT_TRUE(bar[2].entries[10].checked);  // ecliptic
-    EXPECT_FALSE(bar[2].entries[11].checked);
+    EXPECT_TRUE(bar[2].entries[12].checked);  // ecliptic
+    EXPECT_FALSE(bar[2].entries[13].checked);
+    EXPECT_FALSE(bar[2].entries[3].checked);  // figures and boundaries, off at start
+    EXPECT_FALSE(bar[2].entries[4].checked);
     // The View menu's dialogs, then the one switch, off at start.
     ASSERT_EQ(6u, bar[1].entries.size());
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(bar[1].entries[i].isSwitch || bar[1].entries[i].greyed);
@@ -161,7 +165,7 @@ TEST_F(MenuTest, MenuDataInOrder) {
 }
 
 TEST_F(MenuTest, SwitchesFlipAndSetTheirChecks) {
-    const int switches[] = {22, 26, 28, 40, 71, 74, 75, 76, 77, 78, 79};
+    const int switches[] = {22, 26, 28, 40, 71, 74, 75, 76, 77, 78, 79, 85, 86};
     for (const int command : switches) {
         SCOPED_TRACE(command);
         std::int16_t* flag = switchFlag(app->currentSettings, command);
@@ -240,8 +244,11 @@ TEST_F(MenuTest, SetMenuChecksFollowsEverySwitch) {
     s.showCelestialLongitudeLines = 1;
     s.showMoon = 0;
     s.precisePositions = 1;
+    s.showConstellationBoundaries = 1;
     setMenuChecks(s, shell);
-    EXPECT_EQ(13u, shell.checks.size());
+    EXPECT_EQ(15u, shell.checks.size());
+    EXPECT_FALSE(shell.checks[85]);
+    EXPECT_TRUE(shell.checks[86]);
     EXPECT_TRUE(shell.checks[40]);
     EXPECT_FALSE(shell.checks[28]);
     EXPECT_FALSE(shell.checks[22]);

@@ -212,6 +212,15 @@ std::vector<std::string> closeCityNames(const CityList& cities, const std::strin
     return names;
 }
 
+namespace {
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".png";
+}
+}  // namespace
+
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
 
@@ -241,6 +250,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
     bool horizonGiven = false;
     using Handler = std::function<bool(const std::string& flag, const std::string& value)>;
+    const auto wholeNumber = [](const std::string& v, long lo, long hi) -> std::optional<int> {
+        const char* p = v.c_str();
+        skipBlanks(p);
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return std::nullopt;
+        long n = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p))) {
+            if (n <= hi) n = n * 10 + (*p - '0');
+            ++p;
+        }
+        if (!atEnd(p) || n < lo || n > hi) return std::nullopt;
+        return static_cast<int>(n);
+    };
     const std::map<std::string, Handler> withValue = {
         {"--render",
          [&](const std::string& flag, const std::string& v) {
@@ -272,8 +293,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
          }},
         {"--style",
          [&](const std::string& flag, const std::string& v) {
-             if (v != "screen" && v != "print") return badValue(flag, v, "expected screen or print");
+             if (v != "screen" && v != "night" && v != "print") {
+                 return badValue(flag, v, "expected screen, night or print");
+             }
              line.printStyle = v == "print";
+             line.nightStyle = v == "night";
+             return true;
+         }},
+        {"--scale",
+         [&](const std::string& flag, const std::string& v) {
+             const std::optional<int> n = wholeNumber(v, 1, kMaxRenderScale);
+             if (!n) return badValue(flag, v, "expected device pixels per pixel, 1.." + std::to_string(kMaxRenderScale));
+             line.scale = *n;
              return true;
          }},
         {"--page",
@@ -408,18 +439,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
              return true;
          }},
     };
-    const auto wholeNumber = [](const std::string& v, long lo, long hi) -> std::optional<int> {
-        const char* p = v.c_str();
-        skipBlanks(p);
-        if (!std::isdigit(static_cast<unsigned char>(*p))) return std::nullopt;
-        long n = 0;
-        while (std::isdigit(static_cast<unsigned char>(*p))) {
-            if (n <= hi) n = n * 10 + (*p - '0');
-            ++p;
-        }
-        if (!atEnd(p) || n < lo || n > hi) return std::nullopt;
-        return static_cast<int>(n);
-    };
     const std::map<std::string, Handler> timeLapse = {
         {"--animate",
          [&](const std::string& flag, const std::string& v) {
@@ -514,6 +533,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (line.animationMode == 0 && (line.frames != 0 || line.frameMs)) {
         fail(std::string(line.frames != 0 ? "--frames" : "--frame-ms") +
              " needs --animate hour|sidereal-day|civil-day");
+    } else if (line.scale > 1 && !endsWithPng(line.renderPath)) {
+        // SVG and PDF are shapes at any size; a GIF keeps the screen's colours.
+        fail("--scale sets the pixels of a PNG picture: " +
+             (line.renderPath.empty() ? std::string("there is no --render FILE.png")
+                                      : line.renderPath + " is not a PNG"));
+    } else if (line.scale > 1 && (static_cast<long>(line.width) * line.scale > kMaxRenderDeviceSide ||
+                                  static_cast<long>(line.height) * line.scale > kMaxRenderDeviceSide)) {
+        fail("--size " + std::to_string(line.width) + "x" + std::to_string(line.height) +
+             " at --scale " + std::to_string(line.scale) + " is too big: each side times the "
+             "scale at most " + std::to_string(kMaxRenderDeviceSide) + " pixels");
     }
     return line;
 }
@@ -618,7 +647,11 @@ std::string commandLineUsage() {
            "Output:\n"
            "  --render FILE            write the picture of the window's client area; the\n"
            "                           name's ending picks the format: .png, .svg or .pdf\n"
-           "  --style screen|print     colours: the screen's (default) or dark on white\n"
+           "  --style screen|night|print\n"
+           "                           colours: the screen's (default), red on black for\n"
+           "                           dark-adapted eyes, or dark on white for paper\n"
+           "  --scale 1|2|3|4          a PNG with that many device pixels per pixel (default\n"
+           "                           1): the same chart, sharp at that many times the size\n"
            "  --page A4|Letter         fit a PDF to the paper with margins (default: the\n"
            "                           page is the client size at 96 dpi)\n"
            "  --positions FILE.csv     write every drawn star, planet, Moon and label\n"

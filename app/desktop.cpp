@@ -106,6 +106,7 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
     const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
 
     MainWindow window(*app, bitmaps, font);
+    if (line.nightStyle) window.setNightColours(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         window.resize(std::max(640, avail.width() * 3 / 4), std::max(480, avail.height() * 3 / 4));

@@ -62,9 +62,13 @@ class PngSink final : public FileSink {
 public:
     using FileSink::FileSink;
     bool addPicture(PictureSource& s, std::string& error) override {
-        QImage image(clientWidth(s), clientHeight(s), QImage::Format_RGB32);
-        renderClientArea(s.app, image, s.texts, s.bitmaps, s.earthFrameCounter, s.font,
-                         optionsFor(s));
+        ClientPaintOptions options = optionsFor(s);
+        options.scale = std::max(s.scale, 1);
+        QImage image(scaledSize(clientWidth(s), options.scale),
+                     scaledSize(clientHeight(s), options.scale), QImage::Format_RGB32);
+        renderClientArea(s.app, image, s.texts, s.bitmaps, s.earthFrameCounter, s.font, options);
+        // The file holds the device pixels; the pixel ratio is a screen matter.
+        image.setDevicePixelRatio(1.0);
         // Encoded in memory: only the file writer touches the file.
         QByteArray bytes;
         QBuffer buffer(&bytes);

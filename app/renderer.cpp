@@ -115,6 +115,12 @@ bool checkOutputNames(const CommandLine& line, std::string& error) {
 
 }  // namespace
 
+const Palette& chartPalette(const CommandLine& line) {
+    if (line.printStyle) return printPalette();
+    if (line.nightStyle) return nightPalette();
+    return screenPalette();
+}
+
 QFont skyFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     const QFont standard = QGuiApplication::font();
@@ -343,7 +349,8 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
         std::int16_t earthFrameCounter = 0;
         app->earthFrameTarget = settledEarthFrame;
         PictureSource source{*app, texts, bitmaps, earthFrameCounter, font};
-        source.palette = line.printStyle ? &printPalette() : &screenPalette();
+        source.palette = &chartPalette(line);
+        source.scale = line.scale;
         source.earthTurns = true;
         source.page = page;
         std::string error;

@@ -114,12 +114,8 @@ bool checkTimelapseOutputs(const CommandLine& line, std::string& error) {
 
 std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps, const Palette& palette) {
     // Every solid colour a painter takes from the palette, then the pictures'.
-    std::vector<std::uint32_t> colours = {
-        palette.sky,           palette.star,           palette.window,
-        palette.panelText,     palette.frameDark,      palette.frameLight,
-        palette.constellationLabel, palette.planetName, palette.horizontalLines,
-        palette.equatorialLines, palette.eclipticLines, palette.heading,
-        palette.moonLit,       palette.moonDark,       palette.moonEdge};
+    std::vector<std::uint32_t> colours;
+    forEachColour(palette, [&colours](const char*, gdi::Colour c) { colours.push_back(c); });
     // One entry each: the palette has only 256 places.
     std::vector<std::uint32_t> unique;
     for (std::uint32_t c : colours) {
@@ -163,12 +159,12 @@ int runTimelapse(AppState& app, const CommandLine& line, const QFont& font, std:
         csv = &csvFile;
     }
     const SkyBitmaps bitmaps = loadSkyBitmaps(app.planets);
-    const Palette& palette = line.printStyle ? printPalette() : screenPalette();
+    const Palette& palette = chartPalette(line);
     ClientPaintOptions paintOptions;
     paintOptions.palette = &palette;
     GifFileWriter gif;
     if (gifOut && !gif.open(line.renderPath, width, height, line.frameMs.value_or(kDefaultFrameMs),
-                            solidChartColours(bitmaps, palette))) {
+                            solidChartColours(picturesFor(bitmaps, palette), palette))) {
         return failed(gif.error());
     }
     std::unique_ptr<PngSeries> series;
@@ -181,7 +177,9 @@ int runTimelapse(AppState& app, const CommandLine& line, const QFont& font, std:
         series = std::make_unique<PngSeries>(pattern);
     }
 
-    QImage image(width, height, QImage::Format_RGB32);
+    paintOptions.scale = line.scale;
+    QImage image(scaledSize(width, line.scale), scaledSize(height, line.scale),
+                 QImage::Format_RGB32);
     ShellTexts texts;  // kept from frame to frame, as the window keeps them
     for (long frame = 1; frame <= line.frames; ++frame) {
         // The window's step: at a finished picture the driver's idle slice

@@ -2,10 +2,13 @@
 // vector device, and the surface over a QPainter (SVG, PDF, printers).
 #include "platform/gdi/gdi.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include <QColor>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -33,7 +36,31 @@ QImage keyOutBlack(const QImage& image) {
 
 namespace {
 QColor opaque(std::uint32_t colour) { return QColor::fromRgb(kOpaque | (colour & 0xFFFFFFu)); }
+
+// A Qt pen for a drawing pen; the pattern starts at place along the line.
+QPen qtPen(const Pen& pen, double place) {
+    QPen out(opaque(pen.colour), pen.width);
+    out.setCapStyle(Qt::FlatCap);
+    const std::vector<int> lengths = dashLengths(pen.dash);
+    if (!lengths.empty()) {
+        // Qt counts dashes in pen widths.
+        const double w = std::max(pen.width, 1);
+        QList<qreal> pattern;
+        for (int n : lengths) pattern << n / w;
+        out.setDashPattern(pattern);
+        out.setDashOffset(place / w);
+    }
+    return out;
+}
 }  // namespace
+
+double dashPlace(QPointF from, QPointF to) {
+    // The raster rule's place: the coordinate on the longer axis, counted the
+    // way the line runs.
+    const double dx = to.x() - from.x(), dy = to.y() - from.y();
+    if (std::fabs(dx) >= std::fabs(dy)) return dx >= 0 ? from.x() : -from.x();
+    return dy >= 0 ? from.y() : -from.y();
+}
 
 void PainterSurface::setClip(const ClipShapes& clip) {
     if (clip.empty()) {
@@ -44,10 +71,8 @@ void PainterSurface::setClip(const ClipShapes& clip) {
     for (std::size_t k = 1; k < clip.size(); ++k) painter_.setClipPath(clip[k], Qt::IntersectClip);
 }
 
-void PainterSurface::line(QPointF from, QPointF to, std::uint32_t colour, int width) {
-    QPen pen(opaque(colour), width);
-    pen.setCapStyle(Qt::FlatCap);
-    painter_.setPen(pen);
+void PainterSurface::line(QPointF from, QPointF to, const Pen& pen) {
+    painter_.setPen(qtPen(pen, dashPlace(from, to)));
     painter_.drawLine(from, to);
 }
 
@@ -58,7 +83,7 @@ void PainterSurface::ellipse(const QRectF& box, const Pen& pen, const Brush& bru
         painter_.drawEllipse(box);
     }
     if (!pen.null) {
-        painter_.setPen(QPen(opaque(pen.colour), pen.width));
+        painter_.setPen(qtPen(pen, 0.0));
         painter_.setBrush(Qt::NoBrush);
         // The outline's pixels lie just inside the box.
         painter_.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));

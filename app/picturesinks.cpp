@@ -73,7 +73,11 @@ public:
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (image.isNull() || !image.save(&buffer, "PNG")) {
+        // A finer picture has several times the pixels: a lighter compression
+        // (zlib level 3) keeps its encoding near the plain picture's pace, for
+        // files a little larger. Scale 1 keeps the default, byte for byte.
+        const int quality = options.scale > 1 ? 60 : -1;
+        if (image.isNull() || !image.save(&buffer, "PNG", quality)) {
             error = "cannot write " + path_ + ": the picture could not be encoded as PNG";
             return false;
         }

@@ -240,13 +240,15 @@ void BM_RenderPicture(benchmark::State& state) {
     const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
     ShellTexts texts;
     std::int16_t earthCounter = 0;
-    const char* endings[] = {".png", ".svg", ".pdf"};
+    // 3: the PNG again at --scale 2.
+    const char* endings[] = {".png", ".svg", ".pdf", ".png"};
     const std::string path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR")
                                                                            : "/tmp") +
                              "/nocturo-bench-picture" + endings[state.range(0)];
     for (auto _ : state) {
         std::string error;
         PictureSource source{*app, texts, bitmaps, earthCounter, font};
+        source.scale = state.range(0) == 3 ? 2 : 1;
         const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
         if (!sink->open(error) || !sink->addPicture(source, error) || !sink->commit(error)) {
             state.SkipWithError(error.c_str());
@@ -255,7 +257,7 @@ void BM_RenderPicture(benchmark::State& state) {
     }
     std::remove(path.c_str());
 }
-BENCHMARK(BM_RenderPicture)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderPicture)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadingStrip(benchmark::State& state) {
     auto app = makeApp(true);

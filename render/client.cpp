@@ -133,9 +133,9 @@ ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& tex
     // ratio) puts each layout pixel on scale x scale device pixels.
     image.setDevicePixelRatio(scale);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);  // the Moon's disc, round shapes
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);  // pictures stay sharp-edged
-    gdi::PainterSurface surface(painter);
+    gdi::PainterSurface surface(painter, true);
     gdi::DeviceContext dc(&surface, std::max<int>(app.drawnSettings.clientWidth, 1),
                           std::max<int>(app.drawnSettings.clientHeight, 1));
     return renderClientArea(app, dc, texts, bitmaps, earthFrameCounter, font, rest);

@@ -127,7 +127,11 @@ public:
 // picture). The painter's own transform maps device pixels onto the page.
 class PainterSurface final : public VectorSurface {
 public:
-    explicit PainterSurface(QPainter& painter) : painter_(painter) {}
+    // crispStrokes: lines and outlines without smoothing, whatever the
+    // painter's hints (on a fine raster they stay sharp, and huge grid circles
+    // stay cheap); fills, pictures and text keep the painter's hints.
+    explicit PainterSurface(QPainter& painter, bool crispStrokes = false)
+        : painter_(painter), crispStrokes_(crispStrokes) {}
     void setClip(const ClipShapes& clip) override;
     void line(QPointF from, QPointF to, const Pen& pen) override;
     void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) override;
@@ -138,7 +142,10 @@ public:
               std::uint32_t colour) override;
 
 private:
+    // An ellipse's outline, only where it crosses the device.
+    void strokeVisibleArcs(const QRectF& outline, int width);
     QPainter& painter_;
+    bool crispStrokes_ = false;
 };
 
 // The image with its black pixels made transparent.

@@ -72,8 +72,11 @@ void PainterSurface::setClip(const ClipShapes& clip) {
 }
 
 void PainterSurface::line(QPointF from, QPointF to, const Pen& pen) {
+    const bool smooth = painter_.testRenderHint(QPainter::Antialiasing);
+    if (crispStrokes_ && smooth) painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setPen(qtPen(pen, dashPlace(from, to)));
     painter_.drawLine(from, to);
+    if (crispStrokes_ && smooth) painter_.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void PainterSurface::ellipse(const QRectF& box, const Pen& pen, const Brush& brush) {
@@ -83,11 +86,61 @@ void PainterSurface::ellipse(const QRectF& box, const Pen& pen, const Brush& bru
         painter_.drawEllipse(box);
     }
     if (!pen.null) {
+        const bool smooth = painter_.testRenderHint(QPainter::Antialiasing);
+        if (crispStrokes_ && smooth) painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setPen(qtPen(pen, 0.0));
         painter_.setBrush(Qt::NoBrush);
         // The outline's pixels lie just inside the box.
-        painter_.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        const QRectF outline = box.adjusted(0.5, 0.5, -0.5, -0.5);
+        if (crispStrokes_ && painter_.device() != nullptr) {
+            strokeVisibleArcs(outline, pen.width);
+        } else {
+            painter_.drawEllipse(outline);
+        }
+        if (crispStrokes_ && smooth) painter_.setRenderHint(QPainter::Antialiasing, true);
     }
+}
+
+void PainterSurface::strokeVisibleArcs(const QRectF& outline, int width) {
+    // The area the device shows, in drawing coordinates, with room for the pen.
+    const QPaintDevice* device = painter_.device();
+    const QRectF pixels(0, 0, device->width(), device->height());
+    // Whether the pixel ratio is in the device transform or not, the view is
+    // within the larger of the two.
+    const QRectF shown = painter_.deviceTransform()
+                             .inverted()
+                             .mapRect(pixels)
+                             .united(painter_.worldTransform().inverted().mapRect(pixels))
+                             .adjusted(-width - 1.0, -width - 1.0, width + 1.0, width + 1.0);
+    const double a = outline.width() / 2, b = outline.height() / 2;
+    const double radius = std::max(a, b);
+    // A circle many times the picture's size costs the stroker its whole
+    // length: follow only the parts in view, as chords within a tenth of a pixel.
+    if (radius <= 2.0 * std::max(shown.width(), shown.height())) {
+        painter_.drawEllipse(outline);
+        return;
+    }
+    const QPointF centre = outline.center();
+    const double step = std::sqrt(0.8 / radius);
+    const int count = static_cast<int>(std::min(2e6, std::ceil(2 * 3.141592653589793 / step)));
+    QPolygonF run;
+    const auto flush = [&] {
+        if (run.size() >= 2) painter_.drawPolyline(run);
+        run.clear();
+    };
+    QPointF previous(centre.x() + a, centre.y());
+    for (int k = 1; k <= count; ++k) {
+        const double t = 2 * 3.141592653589793 * k / count;
+        const QPointF p(centre.x() + a * std::cos(t), centre.y() + b * std::sin(t));
+        if (QRectF(previous, p).normalized().adjusted(-1, -1, 1, 1).intersects(shown)) {
+            if (run.isEmpty()) run << previous;
+            run << p;
+        } else {
+            flush();
+        }
+        previous = p;
+    }
+    flush();
 }
 
 void PainterSurface::fillRect(const QRectF& box, std::uint32_t colour) {

@@ -392,6 +392,49 @@ TEST_F(CommandLineTest, HelpAndVersionWinOverEverything) {
     }
 }
 
+// The flag table gives both the parser and --help: every flag is listed once
+// at the start of a line, and the parser reads each as its row says.
+TEST(CommandLineFlagTable, EveryFlagIsListedOnceAndReadAsItsRowSays) {
+    const std::string usage = commandLineUsage();
+    ASSERT_GE(commandLineFlags().size(), 30u);
+    for (const CommandLineFlag& flag : commandLineFlags()) {
+        SCOPED_TRACE(flag.name);
+        const std::string head = std::string("\n  ") + flag.name;
+        std::size_t listed = 0;
+        for (std::size_t at = usage.find(head); at != std::string::npos; at = usage.find(head, at + 1)) {
+            const char after = usage[at + head.size()];
+            if (after == ' ' || after == '\n') ++listed;
+        }
+        EXPECT_EQ(listed, 1u);
+        ASSERT_NE(flag.help, nullptr);
+        const CommandLine alone = parseCommandLine({flag.name});
+        if (flag.action != CommandLineAction::Run) {
+            EXPECT_EQ(alone.action, flag.action);
+        } else if (flag.sets != nullptr) {
+            EXPECT_EQ(flag.value, nullptr) << "a switch shows no value";
+            EXPECT_EQ(flag.read, nullptr);
+            EXPECT_TRUE(alone.*(flag.sets));
+            EXPECT_NE(parseCommandLine({std::string(flag.name) + "=1"}).error.find("takes no value"),
+                      std::string::npos);
+        } else {
+            ASSERT_NE(flag.read, nullptr);
+            ASSERT_NE(flag.value, nullptr);
+            EXPECT_EQ(alone.action, CommandLineAction::Error);
+            EXPECT_EQ(alone.error, std::string(flag.name) + " needs a value");
+        }
+    }
+    // Each section once, in the order of a run: what to write, where, when, what to draw.
+    std::size_t last = 0;
+    for (const char* heading : {"\nOutput:\n", "\nPlace:\n", "\nInstant (", "\nView:\n",
+                                "\nTime-lapse (", "\nOther:\n"}) {
+        const std::size_t at = usage.find(heading);
+        ASSERT_NE(at, std::string::npos) << heading;
+        EXPECT_GT(at, last) << heading;
+        last = at;
+    }
+    EXPECT_EQ(parseCommandLine({"--help=1"}).error, "unknown flag \"--help\" (see --help)");
+}
+
 // Every bad command line is refused with a message naming what is wrong.
 TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
     struct Case {
@@ -417,6 +460,19 @@ TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
         {{"--time", "12:"}, {"--time"}},
         {{"--time", "12 : 30"}, {"--time"}},
         {{"--time", "inf"}, {"--time", "inf"}},
+        {{"--style", "red"}, {"--style", "\"red\"", "screen, night or print"}},
+        {{"--style", "Night"}, {"--style", "\"Night\""}},
+        {{"--scale", "0"}, {"--scale", "\"0\"", "1..4"}},
+        {{"--scale", "5"}, {"--scale", "\"5\""}},
+        {{"--scale", "1.5"}, {"--scale", "\"1.5\""}},
+        {{"--scale", "-2"}, {"--scale"}},
+        {{"--scale", ""}, {"--scale"}},
+        {{"--scale", "2", "--render", "sky.svg"}, {"--scale", "sky.svg is not a PNG"}},
+        {{"--scale", "2", "--render", "sky.gif", "--animate", "hour", "--frames", "2"},
+         {"--scale", "sky.gif is not a PNG"}},
+        {{"--scale", "2", "--positions", "sky.csv"}, {"--scale", "no --render FILE.png"}},
+        {{"--scale", "3", "--size", "4000x3000", "--render", "sky.png"},
+         {"--size 4000x3000 at --scale 3", "8000"}},
         {{"--size", "0x0"}, {"--size", "0x0"}},
         {{"--size", "5000x10"}, {"--size", "5000x10"}},
         {{"--size", "800"}, {"--size"}},
@@ -471,6 +527,32 @@ TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
             EXPECT_NE(line.error.find(m), std::string::npos) << line.error;
         }
     }
+}
+
+}  // namespace
+}  // namespace nocturo
+
+namespace nocturo {
+namespace {
+
+// The style and the pixel scale of a picture.
+TEST(CommandLineStyles, StyleAndScaleAreRead) {
+    const CommandLine night = parseCommandLine({"--style", "night", "--render", "a.png"});
+    ASSERT_EQ(night.action, CommandLineAction::Run) << night.error;
+    EXPECT_TRUE(night.nightStyle);
+    EXPECT_FALSE(night.printStyle);
+    EXPECT_EQ(night.scale, 1);
+    const CommandLine print = parseCommandLine({"--style=print", "--style", "screen", "--render", "a.png"});
+    EXPECT_FALSE(print.nightStyle || print.printStyle) << "the last --style counts";
+    const CommandLine big = parseCommandLine({"--scale", "4", "--size", "2000x2000", "--render", "A.PNG"});
+    ASSERT_EQ(big.action, CommandLineAction::Run) << big.error;
+    EXPECT_EQ(big.scale, 4);
+    const CommandLine series = parseCommandLine(
+        {"--scale=2", "--render", "f-%03d.png", "--animate", "hour", "--frames", "3"});
+    ASSERT_EQ(series.action, CommandLineAction::Run) << series.error;
+    EXPECT_EQ(series.scale, 2);
+    // Scale 1 is the plain picture, whatever the output.
+    EXPECT_EQ(parseCommandLine({"--scale", "1", "--render", "a.svg"}).action, CommandLineAction::Run);
 }
 
 }  // namespace

@@ -64,6 +64,13 @@ void ClientView::invalidateEarth(std::int16_t target) {
     update(toQRect(app_.earthRect));
 }
 
+void ClientView::setChartPalette(const Palette& palette) {
+    palette_ = &palette;
+    eraseRequested_ = true;
+    wholeRequested_ = true;
+    update();
+}
+
 void ClientView::showPanelTexts(const std::string& placeText, const std::string& timeText) {
     // The picture has them already; the screen gets them with these boxes.
     if (placeText != shownPlace_) update(toQRect(app_.placeTextRect));
@@ -73,11 +80,17 @@ void ClientView::showPanelTexts(const std::string& placeText, const std::string&
 }
 
 void ClientView::paintEvent(QPaintEvent* event) {
-    if (image_.size() != size()) {
-        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // The picture is kept at the screen's device pixels (a scale factor of 2
+    // or 3 draws the chart finer, not doubled).
+    const double scale = devicePixelRatioF() > 0.0 ? devicePixelRatioF() : 1.0;
+    const QSize device(scaledSize(std::max(width(), 1), scale),
+                       scaledSize(std::max(height(), 1), scale));
+    if (image_.size() != device || image_.devicePixelRatio() != scale) {
+        image_ = QImage(device, QImage::Format_RGB32);
+        image_.setDevicePixelRatio(scale);
         eraseRequested_ = true;
     }
-    const Palette& palette = screenPalette();
+    const Palette& palette = *palette_;
     const QRect heading = toQRect(app_.headingRect);
     QRegion panes;
     for (const ChildRect& r : {app_.placeTextRect, app_.timeTextRect, app_.headingRect,
@@ -101,6 +114,7 @@ void ClientView::paintEvent(QPaintEvent* event) {
     options.earthTurns = earthAdvance_;
     options.cache = &cache_;
     options.palette = &palette;
+    options.scale = scale;
     if (headingRequested_ && app_.headingDirty != 0 && !heading.isEmpty()) {
         // A strip asked for while its values are being computed shows bare.
         QPainter clear(&image_);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "render/palette.h"
 #include "render/skypainter.h"
 #include "sky/appstate.h"
 
@@ -33,6 +34,8 @@ public:
     // The driver asks for the next picture of the globe; target is the
     // driver's earthFrameTarget at that moment (-1 while it is still working).
     void invalidateEarth(std::int16_t target);
+    // The chart's colours; the whole area is drawn again in them.
+    void setChartPalette(const Palette& palette);
     // The panels' texts may have changed: show them.
     void showPanelTexts(const std::string& placeText, const std::string& timeText);
 
@@ -53,6 +56,7 @@ private:
     std::int16_t& earthFrameCounter_;
     QImage image_;
     SkyPaintCache cache_;
+    const Palette* palette_ = &screenPalette();
     bool eraseRequested_ = true;
     bool wholePictureShown_ = false;  // since the last erase
     bool wholeRequested_ = false;     // updateSky asked for the whole widget

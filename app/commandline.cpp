@@ -196,6 +196,13 @@ bool strictSize(const std::string& text, int& width, int& height) {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".png";
+}
+
 // A whole number lo..hi, blanks allowed around it.
 std::optional<int> wholeNumber(const std::string& v, long lo, long hi) {
     const char* p = v.c_str();
@@ -251,15 +258,31 @@ const CommandLineFlag kFlags[] = {
          return storeFileName(line.renderPath, v, problem);
      }},
     {.name = "--style",
-     .value = "screen|print",
+     .value = "screen|night|print",
      .section = S::Output,
-     .help = "colours: the screen's (default) or dark on white",
+     .help = "colours: the screen's (default), red on black for\n"
+             "dark-adapted eyes, or dark on white for paper",
      .read = [](CommandLine& line, const std::string& v, std::string& problem) {
-         if (v != "screen" && v != "print") {
-             problem = "expected screen or print";
+         if (v != "screen" && v != "night" && v != "print") {
+             problem = "expected screen, night or print";
              return false;
          }
          line.printStyle = v == "print";
+         line.nightStyle = v == "night";
+         return true;
+     }},
+    {.name = "--scale",
+     .value = "1|2|3|4",
+     .section = S::Output,
+     .help = "a PNG with that many device pixels per pixel (default\n"
+             "1): the same chart, sharp at that many times the size",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         const std::optional<int> n = wholeNumber(v, 1, kMaxRenderScale);
+         if (!n) {
+             problem = "expected device pixels per pixel, 1.." + std::to_string(kMaxRenderScale);
+             return false;
+         }
+         line.scale = *n;
          return true;
      }},
     {.name = "--page",
@@ -654,6 +677,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (!line.timelapse() && (line.frames != 0 || line.frameMs)) {
         fail(std::string(line.frames != 0 ? "--frames" : "--frame-ms") +
              " needs --animate hour|sidereal-day|civil-day");
+    } else if (line.scale > 1 && !endsWithPng(line.renderPath)) {
+        // SVG and PDF are shapes at any size; a GIF keeps a small colour table.
+        fail("--scale sets the pixels of a PNG picture: " +
+             (line.renderPath.empty() ? std::string("there is no --render FILE.png")
+                                      : line.renderPath + " is not a PNG"));
+    } else if (line.scale > 1 && (static_cast<long>(line.width) * line.scale > kMaxRenderDeviceSide ||
+                                  static_cast<long>(line.height) * line.scale > kMaxRenderDeviceSide)) {
+        fail("--size " + std::to_string(line.width) + "x" + std::to_string(line.height) +
+             " at --scale " + std::to_string(line.scale) +
+             " is too big: each side times the scale at most " +
+             std::to_string(kMaxRenderDeviceSide) + " pixels");
     }
     return line;
 }

@@ -23,6 +23,10 @@ inline constexpr int kExitBadInput = 2;
 inline constexpr int kDefaultRenderWidth = 800;
 inline constexpr int kDefaultRenderHeight = 600;
 inline constexpr int kMaxRenderSide = 4000;
+// --scale: device pixels per layout pixel, and the largest side in device
+// pixels it may give (a picture of 8000 x 8000 takes 256 MB).
+inline constexpr int kMaxRenderScale = 4;
+inline constexpr int kMaxRenderDeviceSide = 8000;
 
 // Time-lapse: frames of one run, and the frame delay in milliseconds (a GIF
 // keeps it in hundredths of a second, in 16 bits).
@@ -52,6 +56,8 @@ struct CommandLine {
     int width = kDefaultRenderWidth;
     int height = kDefaultRenderHeight;
     bool printStyle = false;  // --style print: dark on white
+    bool nightStyle = false;  // --style night: red on black
+    int scale = 1;            // --scale N: device pixels per layout pixel of a PNG
     std::string page;         // --page A4|Letter for a PDF; empty: the client size
 
     // Place.

@@ -129,6 +129,7 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
     const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
 
     MainWindow window(*app, bitmaps, font);
+    if (line.nightStyle) window.setNightColours(true);
     if (shell.geometry.isEmpty() || !window.restoreGeometry(shell.geometry)) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect avail = screen->availableGeometry();

@@ -49,7 +49,7 @@ bool MainWindow::savePicture(const std::string& path, bool printColours, std::st
     }
     std::int16_t frame = earthFrameCounter_;  // the globe as shown; the window's stays
     PictureSource source{app_, texts_, bitmaps_, frame, font_};
-    source.palette = printColours ? &printPalette() : &screenPalette();
+    source.palette = printColours ? &printPalette() : &chartPalette();
     return sink->open(error) && sink->addPicture(source, error) && sink->commit(error);
 }
 

@@ -159,6 +159,12 @@ void MainWindow::buildMenu() {
             QAction* tonight = popup->addAction(tr("T&onight..."));
             tonight->setShortcut(QKeySequence(tr("Ctrl+T")));
             connect(tonight, &QAction::triggered, this, [this] { showTonight(); });
+            QAction* night = popup->addAction(tr("&Night Colours"));
+            night->setCheckable(true);
+            night->setChecked(nightColours_);
+            night->setObjectName(QStringLiteral("nightColours"));
+            connect(night, &QAction::toggled, this, [this](bool on) { setNightColours(on); });
+            nightAction_ = night;
         }
     }
     // This desktop has no window-manager hook for the system menu: the About
@@ -319,6 +325,65 @@ void MainWindow::command(int id) {
     wake();
 }
 
+namespace {
+
+// The window's own colours (menus, panels, dialogs) in red and black only.
+QPalette redOnBlack() {
+    const QColor black(0, 0, 0), dim(60, 0, 0), mid(120, 0, 0), bright(200, 0, 0);
+    QPalette p;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, black);
+        p.setColor(group, QPalette::WindowText, bright);
+        p.setColor(group, QPalette::Base, black);
+        p.setColor(group, QPalette::AlternateBase, dim);
+        p.setColor(group, QPalette::ToolTipBase, black);
+        p.setColor(group, QPalette::ToolTipText, bright);
+        p.setColor(group, QPalette::PlaceholderText, mid);
+        p.setColor(group, QPalette::Text, bright);
+        p.setColor(group, QPalette::Button, black);
+        p.setColor(group, QPalette::ButtonText, bright);
+        p.setColor(group, QPalette::BrightText, bright);
+        p.setColor(group, QPalette::Light, mid);
+        p.setColor(group, QPalette::Midlight, dim);
+        p.setColor(group, QPalette::Mid, dim);
+        p.setColor(group, QPalette::Dark, dim);
+        p.setColor(group, QPalette::Shadow, black);
+        p.setColor(group, QPalette::Highlight, mid);
+        p.setColor(group, QPalette::HighlightedText, black);
+        p.setColor(group, QPalette::Link, bright);
+        p.setColor(group, QPalette::LinkVisited, mid);
+    }
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text,
+                                           QPalette::ButtonText, QPalette::Light}) {
+        p.setColor(QPalette::Disabled, role, dim);
+    }
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button,
+                                           QPalette::Shadow}) {
+        p.setColor(QPalette::Disabled, role, black);
+    }
+    return p;
+}
+
+}  // namespace
+
+const Palette& MainWindow::chartPalette() const {
+    return nightColours_ ? nightPalette() : screenPalette();
+}
+
+void MainWindow::setNightColours(bool on) {
+    if (on == nightColours_) return;
+    nightColours_ = on;
+    if (nightAction_ != nullptr && nightAction_->isChecked() != on) nightAction_->setChecked(on);
+    // The application's palette reaches the menus and dialogs too.
+    if (on) {
+        dayPalette_ = QApplication::palette();
+        QApplication::setPalette(redOnBlack());
+    } else {
+        QApplication::setPalette(dayPalette_);
+    }
+    sky_->setChartPalette(chartPalette());
+}
+
 void MainWindow::setCheck(int command, bool checked) {
     if (QAction* a = actions_.value(command)) a->setChecked(checked);
 }
@@ -377,13 +442,14 @@ void MainWindow::reportPicture() {
     };
     std::fprintf(stderr,
                  "nocturo: picture client=%d,%d,%d,%d projection=%s centre=%d,%d radius=%d "
-                 "towards=%d slices=%lld place=%s time=%s\n",
+                 "towards=%d slices=%lld place=%s time=%s dpr=%g\n",
                  topLeft.x(), topLeft.y(), sky_->width(), sky_->height(),
                  app_.drawnSettings.horizonProjection ? "horizon" : "zenith", app_.skyCentreX,
                  app_.skyCentreY, app_.skyRadius,
                  static_cast<int>(app_.drawnSettings.viewAzimuth.arcSeconds),
                  static_cast<long long>(slices_),
-                 oneLine(texts_.placeText).c_str(), oneLine(texts_.timeText).c_str());
+                 oneLine(texts_.placeText).c_str(), oneLine(texts_.timeText).c_str(),
+                 sky_->devicePixelRatioF());
     std::fflush(stderr);
 }
 

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QString>
+#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +19,7 @@
 #include "app/clientview.h"
 #include "app/menu.h"
 #include "render/client.h"
+#include "render/palette.h"
 #include "render/skypainter.h"
 #include "render/objects.h"
 #include "sky/animation.h"
@@ -55,6 +57,12 @@ public:
     std::int64_t slicesRun() const { return slices_; }
     // The client area has a new size (or came back from being minimised).
     void clientResized();
+    // Red on black for dark-adapted eyes (View > Night Colours): the chart,
+    // the window, its menus and its dialogs.
+    void setNightColours(bool on);
+    bool nightColours() const { return nightColours_; }
+    // The colours the chart is shown in.
+    const Palette& chartPalette() const;
 
     // Turns the direction of view (east positive); a drag of dx pixels on the sky.
     void turnView(double arcSeconds);
@@ -111,6 +119,10 @@ private:
 
     ClientView* sky_ = nullptr;
     QHash<int, QAction*> actions_;
+
+    bool nightColours_ = false;
+    QAction* nightAction_ = nullptr;
+    QPalette dayPalette_;  // the application's colours before Night Colours
 
     QTimer idleTimer_;   // zero interval, armed only while work is pending
     QTimer frameTimer_;  // paces animation steps to the display

@@ -56,14 +56,22 @@ class PngSink final : public FileSink {
 public:
     using FileSink::FileSink;
     bool addPicture(PictureSource& s, std::string& error) override {
-        QImage image(clientWidth(s), clientHeight(s), QImage::Format_RGB32);
-        renderClientArea(s.app, image, s.texts, s.bitmaps, s.earthFrameCounter, s.font,
-                         optionsFor(s));
+        ClientPaintOptions options = optionsFor(s);
+        options.scale = std::max(s.scale, 1);
+        QImage image(scaledSize(clientWidth(s), options.scale),
+                     scaledSize(clientHeight(s), options.scale), QImage::Format_RGB32);
+        renderClientArea(s.app, image, s.texts, s.bitmaps, s.earthFrameCounter, s.font, options);
+        // The file holds the device pixels; the pixel ratio is a screen matter.
+        image.setDevicePixelRatio(1.0);
         // Encoded in memory: only the file writer touches the file.
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (image.isNull() || !image.save(&buffer, "PNG")) {
+        // A finer picture has several times the pixels: a lighter compression
+        // (zlib level 3) keeps its encoding near the plain picture's pace, for
+        // files a little larger. Scale 1 keeps the default, byte for byte.
+        const int quality = options.scale > 1 ? 60 : -1;
+        if (image.isNull() || !image.save(&buffer, "PNG", quality)) {
             error = "cannot write " + path_ + ": the picture could not be encoded as PNG";
             return false;
         }
@@ -132,7 +140,7 @@ public:
     GifSink(std::string path, const FrameStream& stream) : path_(std::move(path)), stream_(stream) {}
     bool open(std::string& error) override {
         if (gif_.open(path_, stream_.width, stream_.height, stream_.frameMs,
-                      solidChartColours(*stream_.bitmaps, *stream_.palette))) {
+                      solidChartColours(picturesFor(*stream_.bitmaps, *stream_.palette), *stream_.palette))) {
             return true;
         }
         error = gif_.error();
@@ -236,12 +244,8 @@ QTransform fitToPage(const QSizeF& chart, const QRectF& page) {
 
 std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps, const Palette& palette) {
     // Every solid colour a painter takes from the palette, then the pictures'.
-    std::vector<std::uint32_t> colours = {
-        palette.sky,           palette.star,           palette.window,
-        palette.panelText,     palette.frameDark,      palette.frameLight,
-        palette.constellationLabel, palette.planetName, palette.horizontalLines,
-        palette.equatorialLines, palette.eclipticLines, palette.heading,
-        palette.moonLit,       palette.moonDark,       palette.moonEdge};
+    std::vector<std::uint32_t> colours;
+    forEachColour(palette, [&colours](const char*, gdi::Colour c) { colours.push_back(c); });
     // One entry each: the palette has only 256 places.
     std::vector<std::uint32_t> unique;
     for (std::uint32_t c : colours) {

@@ -41,6 +41,7 @@ struct PictureSource {
     const Palette* palette = &screenPalette();
     bool earthTurns = false;  // see ClientPaintOptions
     PageChoice page = PageChoice::Client;
+    int scale = 1;  // device pixels per layout pixel of a PNG
 };
 
 class PictureSink {

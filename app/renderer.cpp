@@ -112,6 +112,12 @@ bool checkOutputNames(const CommandLine& line, std::string& error) {
 
 }  // namespace
 
+const Palette& chartPalette(const CommandLine& line) {
+    if (line.printStyle) return printPalette();
+    if (line.nightStyle) return nightPalette();
+    return screenPalette();
+}
+
 QFont skyFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     const QFont standard = QGuiApplication::font();
@@ -248,7 +254,7 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
     };
     const SkyBitmaps bitmaps =
         line.renderPath.empty() ? SkyBitmaps{} : loadSkyBitmaps(app->planets);
-    const Palette& palette = line.printStyle ? printPalette() : screenPalette();
+    const Palette& palette = chartPalette(line);
     if (timelapse && !line.renderPath.empty()) {
         picture = frameSinkFor(line.renderPath,
                                FrameStream{line.width, line.height,
@@ -272,6 +278,7 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
     std::int16_t earthFrameCounter = 0;
     PictureSource source{*app, texts, bitmaps, earthFrameCounter, font};
     source.palette = &palette;
+    source.scale = line.scale;
     source.earthTurns = true;
     source.page = page;
     const long frames = timelapse ? line.frames : 1;

@@ -13,6 +13,7 @@
 #include <QFont>
 
 #include "app/commandline.h"
+#include "render/palette.h"
 #include "sky/appstate.h"
 
 namespace nocturo {
@@ -21,6 +22,9 @@ namespace nocturo {
 // that its layout and text match the rendered picture. Needs a
 // QGuiApplication; its point size is the application's default.
 QFont skyFont();
+
+// The colours --style names: the screen's, night (red on black) or print.
+const Palette& chartPalette(const CommandLine& line);
 
 // Puts settings built from the command line into currentSettings, keeping its
 // client size. The first layout of a session sets the zoom, but only a Horizon

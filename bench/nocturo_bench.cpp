@@ -276,9 +276,10 @@ std::string benchPicturePath(const std::string& name) {
 // One picture written as --render writes it; false (and the state told) on failure.
 bool writePicture(benchmark::State& state, AppState& app, ShellTexts& texts,
                   const SkyBitmaps& bitmaps, std::int16_t& earthCounter, const QFont& font,
-                  const std::string& path) {
+                  const std::string& path, int scale = 1) {
     std::string error;
     PictureSource source{app, texts, bitmaps, earthCounter, font};
+    source.scale = scale;
     const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
     if (!sink->open(error) || !sink->addPicture(source, error) || !sink->commit(error)) {
         state.SkipWithError(error.c_str());
@@ -288,7 +289,7 @@ bool writePicture(benchmark::State& state, AppState& app, ShellTexts& texts,
 }
 
 // The finished picture written as --render writes it, every layer, 1280x800:
-// 0 PNG, 1 SVG, 2 PDF (the page the client size).
+// 0 PNG, 1 SVG, 2 PDF (the page the client size), 3 PNG at --scale 2.
 void BM_RenderPicture(benchmark::State& state) {
     auto app = makeApp(true);
     const QFont font = benchFont();
@@ -296,15 +297,17 @@ void BM_RenderPicture(benchmark::State& state) {
     const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
     ShellTexts texts;
     std::int16_t earthCounter = 0;
-    const char* endings[] = {".png", ".svg", ".pdf"};
+    // 3: the PNG again at --scale 2.
+    const char* endings[] = {".png", ".svg", ".pdf", ".png"};
     const std::string path =
         benchPicturePath(std::string("nocturo-bench-picture") + endings[state.range(0)]);
+    const int scale = state.range(0) == 3 ? 2 : 1;
     for (auto _ : state) {
-        if (!writePicture(state, *app, texts, bitmaps, earthCounter, font, path)) break;
+        if (!writePicture(state, *app, texts, bitmaps, earthCounter, font, path, scale)) break;
     }
     std::remove(path.c_str());
 }
-BENCHMARK(BM_RenderPicture)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderPicture)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // --render of a PNG with every layer and the constellation figures and
 // boundaries: the label pass that places their points, then the picture.

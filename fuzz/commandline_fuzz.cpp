@@ -118,6 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.width < 1 || line.width > kMaxRenderSide || line.height < 1 || line.height > kMaxRenderSide) {
         fault("size out of range");
     }
+    if (line.scale < 1 || line.scale > kMaxRenderScale ||
+        (line.scale > 1 && (line.width * line.scale > kMaxRenderDeviceSide ||
+                            line.height * line.scale > kMaxRenderDeviceSide))) {
+        fault("a scale or a scaled size out of range");
+    }
+    if (line.printStyle && line.nightStyle) fault("two styles at once");
     // A computer in one of several zones, on summer time or not.
     const int zoneHours = static_cast<int>(size % 7) * 4 - 12;
     const bool summer = size % 2 == 1;

@@ -85,7 +85,7 @@ void paintAltitudeChart(gdi::DeviceContext& dc, const NightChart& chart, int wid
     dc.setBkMode(gdi::TRANSPARENT);
     dc.setTextColor(palette.panelText == palette.window ? palette.star : palette.heading);
     dc.setTextAlign(gdi::TA_RIGHT | gdi::TA_BASELINE);
-    dc.selectPen(gdi::solidPen(1, palette.horizontalLines));
+    dc.selectPen(gdi::solidPen(1, palette.altitudeLines.colour));
     for (int deg = -30; deg <= 90; deg += 30) {
         const std::int32_t y = yOf(deg * kDegree);
         if (deg != 0) {
@@ -110,7 +110,7 @@ void paintAltitudeChart(gdi::DeviceContext& dc, const NightChart& chart, int wid
 
     // Local hours along the bottom, every three.
     dc.setTextAlign(gdi::TA_CENTER | gdi::TA_TOP);
-    dc.selectPen(gdi::solidPen(1, palette.horizontalLines));
+    dc.selectPen(gdi::solidPen(1, palette.altitudeLines.colour));
     for (int h = 0; h <= 24; h += 3) {
         const std::int32_t x = static_cast<std::int32_t>(left + std::lround(h / 24.0 * (right - left)));
         dc.moveTo(x, bottom);

@@ -1,10 +1,13 @@
 #include "render/client.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <utility>
+
+#include <QPainter>
 
 #include "kernel/angle.h"
 #include "kernel/textforms.h"
@@ -25,6 +28,10 @@ gdi::Bitmap childSurface(const ChildRect& rect, const Palette& palette) {
 }
 
 }  // namespace
+
+int scaledSize(int layoutPixels, double scale) {
+    return std::max(1, static_cast<int>(std::ceil(layoutPixels * scale - 1e-9)));
+}
 
 FontUnits measureFontUnits(const gdi::Font& font) {
     QImage probe(1, 1, QImage::Format_RGB32);
@@ -96,10 +103,11 @@ ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& tex
                                    const gdi::Font& font, const ClientPaintOptions& options) {
     ClientPaintResult result;
     bool erase = options.erase;
+    const double scale = options.scale > 0.0 ? options.scale : 1.0;
     if (image.isNull()) {
         const int w = std::max<int>(app.drawnSettings.clientWidth, 1);
         const int h = std::max<int>(app.drawnSettings.clientHeight, 1);
-        image = QImage(w, h, QImage::Format_RGB32);
+        image = QImage(scaledSize(w, scale), scaledSize(h, scale), QImage::Format_RGB32);
         erase = true;
     } else if (image.format() != QImage::Format_RGB32) {
         image = image.convertToFormat(QImage::Format_RGB32);
@@ -108,9 +116,21 @@ ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& tex
     const Palette& palette = options.palette != nullptr ? *options.palette : screenPalette();
     if (erase) image.fill(0xFF000000u | palette.window);  // opaque, as RGB32 stores it
 
-    gdi::DeviceContext dc(&image);
     ClientPaintOptions rest = options;
     rest.erase = false;
+    if (scale == 1.0) {
+        gdi::DeviceContext dc(&image);
+        return renderClientArea(app, dc, texts, bitmaps, earthFrameCounter, font, rest);
+    }
+    // The same chart as shapes: the painter's transform (the image's pixel
+    // ratio) puts each layout pixel on scale x scale device pixels.
+    image.setDevicePixelRatio(scale);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);  // the Moon's disc, round shapes
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);  // pictures stay sharp-edged
+    gdi::PainterSurface surface(painter, true);
+    gdi::DeviceContext dc(&surface, std::max<int>(app.drawnSettings.clientWidth, 1),
+                          std::max<int>(app.drawnSettings.clientHeight, 1));
     return renderClientArea(app, dc, texts, bitmaps, earthFrameCounter, font, rest);
 }
 
@@ -119,6 +139,9 @@ ClientPaintResult renderClientArea(AppState& app, gdi::DeviceContext& dc, ShellT
                                    const gdi::Font& font, const ClientPaintOptions& options) {
     ClientPaintResult result;
     const Palette& palette = options.palette != nullptr ? *options.palette : screenPalette();
+    SkyBitmaps styled;
+    if (palette.pictures != PictureStyle::AsDrawn) styled = picturesFor(bitmaps, palette);
+    const SkyBitmaps& pictures = palette.pictures != PictureStyle::AsDrawn ? styled : bitmaps;
     dc.setFont(font);
     if (options.erase) {
         dc.setViewportOrg(0, 0);
@@ -131,7 +154,7 @@ ClientPaintResult renderClientArea(AppState& app, gdi::DeviceContext& dc, ShellT
 
     if (options.sky) {
         result.skyDrawn =
-            paintSky(app, dc, texts, bitmaps, options.updateBox, options.cache, palette);
+            paintSky(app, dc, texts, pictures, options.updateBox, options.cache, palette);
     }
 
     if (options.panels) {
@@ -159,9 +182,9 @@ ClientPaintResult renderClientArea(AppState& app, gdi::DeviceContext& dc, ShellT
             {
                 gdi::DeviceContext globeDc(&globe, dc);
                 if (options.earthTurns) {
-                    paintEarthIndicator(app, globeDc, earthFrameCounter, bitmaps);
+                    paintEarthIndicator(app, globeDc, earthFrameCounter, pictures);
                 } else {
-                    drawBitmapAt(globeDc, bitmaps.earth[earthFrameCounter & 7], 0, 0,
+                    drawBitmapAt(globeDc, pictures.earth[earthFrameCounter & 7], 0, 0,
                                  gdi::Rop::SrcCopy);
                 }
             }

@@ -26,6 +26,10 @@ struct FontUnits {
 };
 FontUnits measureFontUnits(const gdi::Font& font);
 
+// Device pixels across layout pixels at a scale: whole pixels, rounded up so
+// the picture's edge is covered; at least 1.
+int scaledSize(int layoutPixels, double scale);
+
 // Width in pixels of the widest text a text panel can show in the font: a
 // latitude, a longitude of three-digit degrees, a date of a five-digit year
 // before the common era, a time of day, each with the font's widest digit
@@ -55,6 +59,10 @@ struct ClientPaintOptions {
     const gdi::Rect* updateBox = nullptr;  // limits the sky paint; null: everything
     SkyPaintCache* cache = nullptr;         // keeps the sky's back buffer between paints
     const Palette* palette = nullptr;       // null: the screen's colours
+    // Device pixels per layout pixel. At 1 the picture is the exact raster one;
+    // at any other scale the same chart is drawn as shapes on the finer grid
+    // (lines, text, star marks and pictures sized by the factor).
+    double scale = 1.0;
 };
 
 struct ClientPaintResult {
@@ -63,8 +71,9 @@ struct ClientPaintResult {
 };
 
 // Paints the client area into image. A null image is made clientWidth x
-// clientHeight of the drawn settings first; an image in another format is
-// converted to 32-bit RGB. Parts that are dirty draw nothing, so without
+// clientHeight of the drawn settings (times the scale) first; an image in
+// another format is converted to 32-bit RGB. At a scale other than 1 the
+// image's device pixel ratio is set to the scale. Parts that are dirty draw nothing, so without
 // erasing the previous picture stays where they are.
 ClientPaintResult renderClientArea(AppState& app, QImage& image, ShellTexts& texts,
                                    const SkyBitmaps& bitmaps, std::int16_t& earthFrameCounter,

@@ -236,7 +236,7 @@ void drawAltitudeLines(const ViewSettings& settings, gdi::DeviceContext& dc, dou
                        const Palette& palette) {
     if (settings.showAltitudeLines == 0) return;
     const GridFrame frame = horizontalFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, palette.horizontalLines));
+    FamilyPen pen(dc, palette.altitudeLines.pen());
     for (int a = 0; a <= 75; a += 15) {
         drawParallel(frame.centre, dc, scale, degrees(a), frame.rotation, 0);
     }
@@ -246,7 +246,7 @@ void drawAzimuthLines(const ViewSettings& settings, gdi::DeviceContext& dc, doub
                       const Palette& palette) {
     if (settings.showAzimuthLines == 0) return;
     const GridFrame frame = horizontalFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, palette.horizontalLines));
+    FamilyPen pen(dc, palette.azimuthLines.pen());
     for (int z = 0; z <= 165; z += 15) {
         drawMeridian(frame.centre, dc, scale, degrees(z) - settings.viewAzimuth, frame.rotation,
                      0);
@@ -258,7 +258,7 @@ void drawRightAscensionLines(const ViewSettings& settings, gdi::DeviceContext& d
                              const Palette& palette) {
     if (settings.showRightAscensionLines == 0) return;
     const GridFrame frame = equatorialFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, palette.equatorialLines));
+    FamilyPen pen(dc, palette.rightAscensionLines.pen());
     const double g = settings.greenwichSiderealTime.signedArcSeconds() / 3600.0;
     for (int h = 0; h <= 150; h += 30) {
         drawMeridian(frame.centre, dc, scale, angleFromArcSeconds((h - g) * 3600.0),
@@ -270,8 +270,8 @@ void drawDeclinationLines(const ViewSettings& settings, gdi::DeviceContext& dc, 
                           const Palette& palette) {
     if (settings.showDeclinationLines == 0) return;
     const GridFrame frame = equatorialFrame(settings);
-    const gdi::Pen thin = gdi::solidPen(1, palette.equatorialLines);
-    const gdi::Pen equator = gdi::solidPen(2, palette.equatorialLines);
+    const gdi::Pen thin = palette.declinationLines.pen();
+    const gdi::Pen equator = palette.declinationLines.pen(1);
     FamilyPen pen(dc, thin);
     const double e = frame.centre.first.signedArcSeconds() / 3600.0;
     for (int d = -60; d <= 60; d += 30) {
@@ -286,7 +286,7 @@ void drawEcliptic(const ViewSettings& settings, gdi::DeviceContext& dc, double s
                   const Palette& palette) {
     if (settings.showEcliptic == 0) return;
     const GridFrame frame = eclipticFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, palette.eclipticLines));
+    FamilyPen pen(dc, palette.eclipticLine.pen());
     drawParallel(frame.centre, dc, scale, Angle0, frame.rotation, 1);
 }
 
@@ -295,7 +295,7 @@ void drawCelestialLongitudeLines(const ViewSettings& settings, gdi::DeviceContex
                                  const Palette& palette) {
     if (settings.showCelestialLongitudeLines == 0) return;
     const GridFrame frame = eclipticFrame(settings);
-    FamilyPen pen(dc, gdi::solidPen(1, palette.eclipticLines));
+    FamilyPen pen(dc, palette.longitudeLines.pen());
     for (int lambda = 0; lambda <= 135; lambda += 45) {
         drawMeridian(frame.centre, dc, scale, degrees(lambda), frame.rotation, 1);
     }

@@ -4,6 +4,11 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <QImage>
+#include <QPoint>
 
 namespace nocturo {
 
@@ -26,6 +31,98 @@ SkyBitmaps loadSkyBitmaps(const PlanetTable& planets) {
         bitmaps.earth[k] = gdi::loadBitmap("EARTH" + std::to_string(k + 1));
     }
     return bitmaps;
+}
+
+namespace {
+
+gdi::Bitmap redPicture(const gdi::Bitmap& bitmap) {
+    if (bitmap.isNull()) return bitmap;
+    QImage image = bitmap.image().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint32_t c = row[x] & 0xFFFFFFu;
+            if (c == 0) continue;
+            const int r = static_cast<int>((c >> 16) & 255), g = static_cast<int>((c >> 8) & 255),
+                      b = static_cast<int>(c & 255);
+            // A floor keeps dim colours (a blue ocean) visible beside bright ones.
+            const int brightness = (299 * r + 587 * g + 114 * b) / 1000;
+            row[x] = 0xFF000000u | (static_cast<std::uint32_t>(64 + brightness * 191 / 255) << 16);
+        }
+    }
+    return gdi::Bitmap(std::move(image));
+}
+
+gdi::Bitmap outlinedPicture(const gdi::Bitmap& bitmap, gdi::Colour edge) {
+    if (bitmap.isNull()) return bitmap;
+    const QImage source = bitmap.image().convertToFormat(QImage::Format_RGB32);
+    QImage image = source.copy();
+    const auto lit = [&source](int x, int y) {
+        return x >= 0 && y >= 0 && x < source.width() && y < source.height() &&
+               (source.pixel(x, y) & 0xFFFFFFu) != 0;
+    };
+    // Black is the key, so the ring must not be pure black.
+    const QRgb ring = 0xFF000000u | (edge == 0 ? 0x010101u : edge);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (lit(x, y)) continue;
+            if (lit(x - 1, y) || lit(x + 1, y) || lit(x, y - 1) || lit(x, y + 1)) {
+                image.setPixel(x, y, ring);
+            }
+        }
+    }
+    return gdi::Bitmap(std::move(image));
+}
+
+gdi::Bitmap globeOnPaper(const gdi::Bitmap& bitmap, gdi::Colour ground) {
+    if (bitmap.isNull()) return bitmap;
+    QImage image = bitmap.image().convertToFormat(QImage::Format_RGB32);
+    const int w = image.width(), h = image.height();
+    const QRgb fill = 0xFF000000u | ground;
+    // Only the black the border reaches: dark pixels inside the globe stay.
+    std::vector<QPoint> pending;
+    const auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        if ((image.pixel(x, y) & 0xFFFFFFu) != 0 || image.pixel(x, y) == fill) return;
+        image.setPixel(x, y, fill);
+        pending.emplace_back(x, y);
+    };
+    for (int x = 0; x < w; ++x) {
+        visit(x, 0);
+        visit(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        visit(0, y);
+        visit(w - 1, y);
+    }
+    while (!pending.empty()) {
+        const QPoint p = pending.back();
+        pending.pop_back();
+        visit(p.x() - 1, p.y());
+        visit(p.x() + 1, p.y());
+        visit(p.x(), p.y() - 1);
+        visit(p.x(), p.y() + 1);
+    }
+    return gdi::Bitmap(std::move(image));
+}
+
+}  // namespace
+
+SkyBitmaps picturesFor(const SkyBitmaps& bitmaps, const Palette& palette) {
+    SkyBitmaps out = bitmaps;
+    switch (palette.pictures) {
+        case PictureStyle::AsDrawn:
+            break;
+        case PictureStyle::Red:
+            for (gdi::Bitmap& b : out.planets) b = redPicture(b);
+            for (gdi::Bitmap& b : out.earth) b = redPicture(b);
+            break;
+        case PictureStyle::Outlined:
+            for (gdi::Bitmap& b : out.planets) b = outlinedPicture(b, palette.pictureEdge);
+            for (gdi::Bitmap& b : out.earth) b = globeOnPaper(b, palette.window);
+            break;
+    }
+    return out;
 }
 
 void drawBitmapAt(gdi::DeviceContext& dc, const gdi::Bitmap& bitmap, std::int32_t x,

@@ -29,6 +29,13 @@ struct SkyBitmaps {
 // Loads the planet pictures by their records' names and the eight globes.
 SkyBitmaps loadSkyBitmaps(const PlanetTable& planets);
 
+// The pictures as the palette shows them: unchanged (AsDrawn); each pixel's
+// brightness in red alone, black kept black (Red); or for paper (Outlined),
+// every black pixel beside a planet's picture in the palette's pictureEdge,
+// so pale bodies and Saturn's rings stand out on white, and the black round
+// each globe (reached from its border) in the window colour.
+SkyBitmaps picturesFor(const SkyBitmaps& bitmaps, const Palette& palette);
+
 // Star mark sizes.
 inline constexpr int kStarLarge = 3;   // 3 x 3 square centred on the star
 inline constexpr int kStarMedium = 2;  // 2 x 2 square, top-left at (x-1, y-1)

@@ -255,6 +255,29 @@ void DeviceContext::setFont(const QFont& font) {
     impl_->metrics.reset();
 }
 
+std::vector<int> dashLengths(Dash dash) {
+    switch (dash) {
+        case Dash::Dash: return {5, 3};
+        case Dash::Dot: return {1, 2};
+        case Dash::DashDot: return {6, 2, 1, 2};
+        case Dash::Solid: break;
+    }
+    return {};
+}
+
+bool dashOn(Dash dash, std::int64_t place) {
+    const std::vector<int> lengths = dashLengths(dash);
+    if (lengths.empty()) return true;
+    std::int64_t period = 0;
+    for (int n : lengths) period += n;
+    std::int64_t at = ((place % period) + period) % period;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        if (at < lengths[k]) return k % 2 == 0;
+        at -= lengths[k];
+    }
+    return false;
+}
+
 void DeviceContext::moveTo(int32_t x, int32_t y) {
     record("moveTo", {x, y}, pen_.colour, pen_.null ? 0 : pen_.width);
     current_ = Point{x, y};
@@ -274,12 +297,15 @@ void DeviceContext::lineTo(int32_t x, int32_t y) {
     if (dx == 0 && dy == 0) return;  // the only point is the last one
     if (vector_ != nullptr) {
         // Through the centres of the end pixels, as the pixel path runs.
+        gdi::Pen pen = pen_;
+        pen.width = width;
         vectorOut()->line(QPointF(static_cast<double>(x0) + 0.5, static_cast<double>(y0) + 0.5),
                           QPointF(static_cast<double>(x1) + 0.5, static_cast<double>(y1) + 0.5),
-                          pen_.colour, width);
+                          pen);
         return;
     }
     const std::uint32_t pixel = kOpaque | pen_.colour;
+    const bool solid = pen_.dash == Dash::Solid;
 
     // Path pixels that can touch the clip box through the pen's square.
     const int64_t lo = -(width - 1) / 2, hi = lo + width - 1;
@@ -324,7 +350,9 @@ void DeviceContext::lineTo(int32_t x, int32_t y) {
     const int64_t twoN = 2 * n, twoA = 2 * a;
     for (int64_t i = static_cast<int64_t>(first); i <= static_cast<int64_t>(last); ++i) {
         const int64_t major = major0 + s * i, minor = minor0 + t * k;
-        if (xMajor) {
+        if (!solid && !dashOn(pen_.dash, major)) {
+            // a gap of the pattern
+        } else if (xMajor) {
             d.plotPen(major, minor, width, pixel);
         } else {
             d.plotPen(minor, major, width, pixel);
@@ -374,6 +402,22 @@ bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
     // The outline: the pixels of each row that have a neighbour above, below,
     // left or right outside the ellipse.
     const std::uint32_t pixel = kOpaque | pen_.colour;
+    // A broken outline keeps the pixels whose place round the centre (the
+    // angle times the mean radius) falls on the pattern.
+    const double centreX = 0.5 * static_cast<double>(r - l), centreY = 0.5 * static_cast<double>(b - t);
+    const double meanRadius = 0.25 * static_cast<double>((r - l) + (b - t));
+    const auto run = [&](int64_t y, int64_t x0, int64_t x1) {
+        if (pen_.dash == Dash::Solid) {
+            d.penRun(y, x0, x1, width, pixel);
+            return;
+        }
+        for (int64_t x = x0; x <= x1; ++x) {
+            const double angle = std::atan2(static_cast<double>(y - t) + 0.5 - centreY,
+                                            static_cast<double>(x - l) + 0.5 - centreX);
+            const auto place = static_cast<int64_t>(std::floor((angle + 3.141592653589793) * meanRadius));
+            if (dashOn(pen_.dash, place)) d.plotPen(x, y, width, pixel);
+        }
+    };
     int64_t aboveFirst = 0, aboveLast = -1, first = 0, last = -1, belowFirst = 0, belowLast = -1;
     bool hasAbove = spans.row(rowFirst - 1 - t, aboveFirst, aboveLast);
     bool hasRow = spans.row(rowFirst - t, first, last);
@@ -381,17 +425,17 @@ bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bo
         const bool hasBelow = spans.row(y + 1 - t, belowFirst, belowLast);
         if (hasRow) {
             if (!hasAbove || !hasBelow) {
-                d.penRun(y, l + first, l + last, width, pixel);
+                run(y, l + first, l + last);
             } else {
                 // Spans are nested, so the left part ends where the narrower
                 // neighbour begins, and alike on the right.
                 const int64_t leftEnd = std::max(first, std::max(aboveFirst, belowFirst) - 1);
                 const int64_t rightStart = std::min(last, std::min(aboveLast, belowLast) + 1);
                 if (leftEnd + 1 >= rightStart) {
-                    d.penRun(y, l + first, l + last, width, pixel);
+                    run(y, l + first, l + last);
                 } else {
-                    d.penRun(y, l + first, l + leftEnd, width, pixel);
-                    d.penRun(y, l + rightStart, l + last, width, pixel);
+                    run(y, l + first, l + leftEnd);
+                    run(y, l + rightStart, l + last);
                 }
             }
         }

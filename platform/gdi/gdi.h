@@ -63,15 +63,30 @@ struct Point {
     std::int32_t x = 0, y = 0;
 };
 
-// A pen: solid, of a width in pixels and a colour; or the null pen.
+// How a line is broken, in pixels along it: Dash 5 on 3 off, Dot 1 on 2 off,
+// DashDot 6 on 2 off 1 on 2 off. On pixels a pixel of the one-pixel path is
+// drawn when the pattern is on at its place along the path: a line's
+// coordinate on its longer axis, an ellipse outline's angle round the centre
+// times its mean radius. So a line made of many short segments keeps its
+// rhythm.
+enum class Dash : std::uint8_t { Solid, Dash, Dot, DashDot };
+// The pattern as alternating on and off lengths in pixels; empty for Solid.
+std::vector<int> dashLengths(Dash dash);
+// Whether the pattern is on at a whole place along the path.
+bool dashOn(Dash dash, std::int64_t place);
+// Where along the pattern a vector line from one point to another starts.
+double dashPlace(QPointF from, QPointF to);
+
+// A pen: solid or dashed, of a width in pixels and a colour; or the null pen.
 struct Pen {
     bool null = false;
     int width = 1;
     Colour colour = 0;
+    Dash dash = Dash::Solid;
 };
-inline Pen solidPen(int width, Colour colour) { return Pen{false, width, colour}; }
+inline Pen solidPen(int width, Colour colour) { return Pen{false, width, colour, Dash::Solid}; }
 // Draws nothing: shapes get only their fill.
-inline Pen nullPen() { return Pen{true, 1, 0}; }
+inline Pen nullPen() { return Pen{true, 1, 0, Dash::Solid}; }
 inline Pen blackPen() { return solidPen(1, rgb(0, 0, 0)); }
 inline Pen whitePen() { return solidPen(1, rgb(255, 255, 255)); }
 
@@ -95,7 +110,8 @@ public:
     virtual ~VectorSurface() = default;
     // The clip for what follows; empty: none.
     virtual void setClip(const ClipShapes& clip) = 0;
-    virtual void line(QPointF from, QPointF to, std::uint32_t colour, int width) = 0;
+    // A line through the two points in the pen's colour, width and dashes.
+    virtual void line(QPointF from, QPointF to, const Pen& pen) = 0;
     // Outline (a null pen draws none) and fill (a null brush draws none).
     virtual void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) = 0;
     virtual void fillRect(const QRectF& box, std::uint32_t colour) = 0;
@@ -111,9 +127,13 @@ public:
 // picture). The painter's own transform maps device pixels onto the page.
 class PainterSurface final : public VectorSurface {
 public:
-    explicit PainterSurface(QPainter& painter) : painter_(painter) {}
+    // crispStrokes: lines and outlines without smoothing, whatever the
+    // painter's hints (on a fine raster they stay sharp, and huge grid circles
+    // stay cheap); fills, pictures and text keep the painter's hints.
+    explicit PainterSurface(QPainter& painter, bool crispStrokes = false)
+        : painter_(painter), crispStrokes_(crispStrokes) {}
     void setClip(const ClipShapes& clip) override;
-    void line(QPointF from, QPointF to, std::uint32_t colour, int width) override;
+    void line(QPointF from, QPointF to, const Pen& pen) override;
     void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) override;
     void fillRect(const QRectF& box, std::uint32_t colour) override;
     void polygon(const QPolygonF& points, std::uint32_t colour) override;
@@ -122,7 +142,10 @@ public:
               std::uint32_t colour) override;
 
 private:
+    // An ellipse's outline, only where it crosses the device.
+    void strokeVisibleArcs(const QRectF& outline, int width);
     QPainter& painter_;
+    bool crispStrokes_ = false;
 };
 
 // The image with its black pixels made transparent.

@@ -28,6 +28,18 @@ void attribute(std::string& out, const char* name, double v) {
     out += '"';
 }
 
+void dashAttributes(std::string& out, Dash dash, double place) {
+    const std::vector<int> lengths = dashLengths(dash);
+    if (lengths.empty()) return;
+    out += " stroke-dasharray=\"";
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        if (k > 0) out += ' ';
+        out += std::to_string(lengths[k]);
+    }
+    out += '"';
+    if (place != 0.0) attribute(out, "stroke-dashoffset", place);
+}
+
 void colourAttribute(std::string& out, const char* name, std::uint32_t colour) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, " %s=\"#%06x\"", name,
@@ -112,14 +124,15 @@ void SvgSurface::setClip(const ClipShapes& clip) {
     out_ += '\n';
 }
 
-void SvgSurface::line(QPointF from, QPointF to, std::uint32_t colour, int width) {
+void SvgSurface::line(QPointF from, QPointF to, const Pen& pen) {
     out_ += "<line";
     attribute(out_, "x1", from.x());
     attribute(out_, "y1", from.y());
     attribute(out_, "x2", to.x());
     attribute(out_, "y2", to.y());
-    colourAttribute(out_, "stroke", colour);
-    attribute(out_, "stroke-width", width);
+    colourAttribute(out_, "stroke", pen.colour);
+    attribute(out_, "stroke-width", pen.width);
+    dashAttributes(out_, pen.dash, dashPlace(from, to));
     out_ += "/>\n";
 }
 
@@ -142,6 +155,7 @@ void SvgSurface::ellipse(const QRectF& box, const Pen& pen, const Brush& brush) 
         out_ += " fill=\"none\"";
         colourAttribute(out_, "stroke", pen.colour);
         attribute(out_, "stroke-width", pen.width);
+        dashAttributes(out_, pen.dash, 0.0);
         out_ += "/>\n";
     }
 }

@@ -15,7 +15,7 @@ class SvgSurface final : public VectorSurface {
 public:
     SvgSurface(int width, int height, const std::string& title);
     void setClip(const ClipShapes& clip) override;
-    void line(QPointF from, QPointF to, std::uint32_t colour, int width) override;
+    void line(QPointF from, QPointF to, const Pen& pen) override;
     void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) override;
     void fillRect(const QRectF& box, std::uint32_t colour) override;
     void polygon(const QPolygonF& points, std::uint32_t colour) override;

@@ -25,8 +25,8 @@ public:
         ops_.push_back(Op{Op::Clip, {}, 0, 0, {}, {}, false, clips_.size()});
         clips_.push_back(clip);
     }
-    void line(QPointF from, QPointF to, std::uint32_t colour, int width) override {
-        ops_.push_back(Op{Op::Line, QRectF(from, to), colour, width, {}, {}, false, 0});
+    void line(QPointF from, QPointF to, const Pen& pen) override {
+        ops_.push_back(Op{Op::Line, QRectF(from, to), 0, 0, pen, {}, false, 0});
     }
     void ellipse(const QRectF& box, const Pen& pen, const Brush& brush) override {
         ops_.push_back(Op{Op::Ellipse, box, 0, 0, pen, brush, false, 0});
@@ -64,8 +64,7 @@ public:
                     break;
                 }
                 case Op::Line:
-                    out.line(op.box.topLeft() + shift, op.box.bottomRight() + shift, op.colour,
-                             op.width);
+                    out.line(op.box.topLeft() + shift, op.box.bottomRight() + shift, op.pen);
                     break;
                 case Op::Ellipse: out.ellipse(op.box.translated(shift), op.pen, op.brush); break;
                 case Op::Fill: out.fillRect(op.box.translated(shift), op.colour); break;

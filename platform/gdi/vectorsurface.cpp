@@ -2,10 +2,13 @@
 // vector device, and the surface over a QPainter (SVG, PDF, printers).
 #include "platform/gdi/gdi.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include <QColor>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -33,7 +36,31 @@ QImage keyOutBlack(const QImage& image) {
 
 namespace {
 QColor opaque(std::uint32_t colour) { return QColor::fromRgb(kOpaque | (colour & 0xFFFFFFu)); }
+
+// A Qt pen for a drawing pen; the pattern starts at place along the line.
+QPen qtPen(const Pen& pen, double place) {
+    QPen out(opaque(pen.colour), pen.width);
+    out.setCapStyle(Qt::FlatCap);
+    const std::vector<int> lengths = dashLengths(pen.dash);
+    if (!lengths.empty()) {
+        // Qt counts dashes in pen widths.
+        const double w = std::max(pen.width, 1);
+        QList<qreal> pattern;
+        for (int n : lengths) pattern << n / w;
+        out.setDashPattern(pattern);
+        out.setDashOffset(place / w);
+    }
+    return out;
+}
 }  // namespace
+
+double dashPlace(QPointF from, QPointF to) {
+    // The raster rule's place: the coordinate on the longer axis, counted the
+    // way the line runs.
+    const double dx = to.x() - from.x(), dy = to.y() - from.y();
+    if (std::fabs(dx) >= std::fabs(dy)) return dx >= 0 ? from.x() : -from.x();
+    return dy >= 0 ? from.y() : -from.y();
+}
 
 void PainterSurface::setClip(const ClipShapes& clip) {
     if (clip.empty()) {
@@ -44,11 +71,12 @@ void PainterSurface::setClip(const ClipShapes& clip) {
     for (std::size_t k = 1; k < clip.size(); ++k) painter_.setClipPath(clip[k], Qt::IntersectClip);
 }
 
-void PainterSurface::line(QPointF from, QPointF to, std::uint32_t colour, int width) {
-    QPen pen(opaque(colour), width);
-    pen.setCapStyle(Qt::FlatCap);
-    painter_.setPen(pen);
+void PainterSurface::line(QPointF from, QPointF to, const Pen& pen) {
+    const bool smooth = painter_.testRenderHint(QPainter::Antialiasing);
+    if (crispStrokes_ && smooth) painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setPen(qtPen(pen, dashPlace(from, to)));
     painter_.drawLine(from, to);
+    if (crispStrokes_ && smooth) painter_.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void PainterSurface::ellipse(const QRectF& box, const Pen& pen, const Brush& brush) {
@@ -58,11 +86,61 @@ void PainterSurface::ellipse(const QRectF& box, const Pen& pen, const Brush& bru
         painter_.drawEllipse(box);
     }
     if (!pen.null) {
-        painter_.setPen(QPen(opaque(pen.colour), pen.width));
+        const bool smooth = painter_.testRenderHint(QPainter::Antialiasing);
+        if (crispStrokes_ && smooth) painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setPen(qtPen(pen, 0.0));
         painter_.setBrush(Qt::NoBrush);
         // The outline's pixels lie just inside the box.
-        painter_.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        const QRectF outline = box.adjusted(0.5, 0.5, -0.5, -0.5);
+        if (crispStrokes_ && painter_.device() != nullptr) {
+            strokeVisibleArcs(outline, pen.width);
+        } else {
+            painter_.drawEllipse(outline);
+        }
+        if (crispStrokes_ && smooth) painter_.setRenderHint(QPainter::Antialiasing, true);
     }
+}
+
+void PainterSurface::strokeVisibleArcs(const QRectF& outline, int width) {
+    // The area the device shows, in drawing coordinates, with room for the pen.
+    const QPaintDevice* device = painter_.device();
+    const QRectF pixels(0, 0, device->width(), device->height());
+    // Whether the pixel ratio is in the device transform or not, the view is
+    // within the larger of the two.
+    const QRectF shown = painter_.deviceTransform()
+                             .inverted()
+                             .mapRect(pixels)
+                             .united(painter_.worldTransform().inverted().mapRect(pixels))
+                             .adjusted(-width - 1.0, -width - 1.0, width + 1.0, width + 1.0);
+    const double a = outline.width() / 2, b = outline.height() / 2;
+    const double radius = std::max(a, b);
+    // A circle many times the picture's size costs the stroker its whole
+    // length: follow only the parts in view, as chords within a tenth of a pixel.
+    if (radius <= 2.0 * std::max(shown.width(), shown.height())) {
+        painter_.drawEllipse(outline);
+        return;
+    }
+    const QPointF centre = outline.center();
+    const double step = std::sqrt(0.8 / radius);
+    const int count = static_cast<int>(std::min(2e6, std::ceil(2 * 3.141592653589793 / step)));
+    QPolygonF run;
+    const auto flush = [&] {
+        if (run.size() >= 2) painter_.drawPolyline(run);
+        run.clear();
+    };
+    QPointF previous(centre.x() + a, centre.y());
+    for (int k = 1; k <= count; ++k) {
+        const double t = 2 * 3.141592653589793 * k / count;
+        const QPointF p(centre.x() + a * std::cos(t), centre.y() + b * std::sin(t));
+        if (QRectF(previous, p).normalized().adjusted(-1, -1, 1, 1).intersects(shown)) {
+            if (run.isEmpty()) run << previous;
+            run << p;
+        } else {
+            flush();
+        }
+        previous = p;
+    }
+    flush();
 }
 
 void PainterSurface::fillRect(const QRectF& box, std::uint32_t colour) {

@@ -475,6 +475,19 @@ TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
         {{"--time", "12:"}, {"--time"}},
         {{"--time", "12 : 30"}, {"--time"}},
         {{"--time", "inf"}, {"--time", "inf"}},
+        {{"--style", "red"}, {"--style", "\"red\"", "screen, night or print"}},
+        {{"--style", "Night"}, {"--style", "\"Night\""}},
+        {{"--scale", "0"}, {"--scale", "\"0\"", "1..4"}},
+        {{"--scale", "5"}, {"--scale", "\"5\""}},
+        {{"--scale", "1.5"}, {"--scale", "\"1.5\""}},
+        {{"--scale", "-2"}, {"--scale"}},
+        {{"--scale", ""}, {"--scale"}},
+        {{"--scale", "2", "--render", "sky.svg"}, {"--scale", "sky.svg is not a PNG"}},
+        {{"--scale", "2", "--render", "sky.gif", "--animate", "hour", "--frames", "2"},
+         {"--scale", "sky.gif is not a PNG"}},
+        {{"--scale", "2", "--positions", "sky.csv"}, {"--scale", "no --render FILE.png"}},
+        {{"--scale", "3", "--size", "4000x3000", "--render", "sky.png"},
+         {"--size 4000x3000 at --scale 3", "8000"}},
         {{"--size", "0x0"}, {"--size", "0x0"}},
         {{"--size", "5000x10"}, {"--size", "5000x10"}},
         {{"--size", "800"}, {"--size"}},
@@ -529,6 +542,32 @@ TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
             EXPECT_NE(line.error.find(m), std::string::npos) << line.error;
         }
     }
+}
+
+}  // namespace
+}  // namespace nocturo
+
+namespace nocturo {
+namespace {
+
+// The style and the pixel scale of a picture.
+TEST(CommandLineStyles, StyleAndScaleAreRead) {
+    const CommandLine night = parseCommandLine({"--style", "night", "--render", "a.png"});
+    ASSERT_EQ(night.action, CommandLineAction::Run) << night.error;
+    EXPECT_TRUE(night.nightStyle);
+    EXPECT_FALSE(night.printStyle);
+    EXPECT_EQ(night.scale, 1);
+    const CommandLine print = parseCommandLine({"--style=print", "--style", "screen", "--render", "a.png"});
+    EXPECT_FALSE(print.nightStyle || print.printStyle) << "the last --style counts";
+    const CommandLine big = parseCommandLine({"--scale", "4", "--size", "2000x2000", "--render", "A.PNG"});
+    ASSERT_EQ(big.action, CommandLineAction::Run) << big.error;
+    EXPECT_EQ(big.scale, 4);
+    const CommandLine series = parseCommandLine(
+        {"--scale=2", "--render", "f-%03d.png", "--animate", "hour", "--frames", "3"});
+    ASSERT_EQ(series.action, CommandLineAction::Run) << series.error;
+    EXPECT_EQ(series.scale, 2);
+    // Scale 1 is the plain picture, whatever the output.
+    EXPECT_EQ(parseCommandLine({"--scale", "1", "--render", "a.svg"}).action, CommandLineAction::Run);
 }
 
 }  // namespace

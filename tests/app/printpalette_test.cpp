@@ -29,30 +29,37 @@ using testing::Args;
 
 struct Role {
     const char* name;
-    gdi::Colour Palette::*member;
+    gdi::Colour& (*colour)(Palette&);
     gdi::Colour printed;  // what paper shows for it
 };
 
+#define NOCTURO_ROLE(text, field, printed) \
+    Role { text, [](Palette& p) -> gdi::Colour& { return p.field; }, printed }
+
 // The print colours as meant: a white page, black stars and text, dark blue
-// constellation names, dark red planet names, mid-grey lines, grey frames,
-// and a white Moon with a grey dark side and a black rim.
-const std::array<Role, 15> kRoles = {{
-    {"window", &Palette::window, gdi::rgb(255, 255, 255)},
-    {"panel text", &Palette::panelText, gdi::rgb(0, 0, 0)},
-    {"frame dark", &Palette::frameDark, gdi::rgb(96, 96, 96)},
-    {"frame light", &Palette::frameLight, gdi::rgb(192, 192, 192)},
-    {"sky", &Palette::sky, gdi::rgb(255, 255, 255)},
-    {"star", &Palette::star, gdi::rgb(0, 0, 0)},
-    {"constellation label", &Palette::constellationLabel, gdi::rgb(32, 32, 96)},
-    {"planet name", &Palette::planetName, gdi::rgb(128, 0, 0)},
-    {"horizontal lines", &Palette::horizontalLines, gdi::rgb(128, 128, 128)},
-    {"equatorial lines", &Palette::equatorialLines, gdi::rgb(128, 128, 128)},
-    {"ecliptic lines", &Palette::eclipticLines, gdi::rgb(128, 128, 128)},
-    {"heading", &Palette::heading, gdi::rgb(0, 0, 0)},
-    {"moon lit", &Palette::moonLit, gdi::rgb(255, 255, 255)},
-    {"moon dark", &Palette::moonDark, gdi::rgb(128, 128, 128)},
-    {"moon edge", &Palette::moonEdge, gdi::rgb(0, 0, 0)},
+// constellation names, dark red planet names, the line families in three
+// greys, grey frames, and a white Moon with a grey dark side and a black rim.
+const std::array<Role, 18> kRoles = {{
+    NOCTURO_ROLE("window", window, gdi::rgb(255, 255, 255)),
+    NOCTURO_ROLE("panel text", panelText, gdi::rgb(0, 0, 0)),
+    NOCTURO_ROLE("frame dark", frameDark, gdi::rgb(96, 96, 96)),
+    NOCTURO_ROLE("frame light", frameLight, gdi::rgb(192, 192, 192)),
+    NOCTURO_ROLE("sky", sky, gdi::rgb(255, 255, 255)),
+    NOCTURO_ROLE("star", star, gdi::rgb(0, 0, 0)),
+    NOCTURO_ROLE("constellation label", constellationLabel, gdi::rgb(32, 32, 96)),
+    NOCTURO_ROLE("planet name", planetName, gdi::rgb(128, 0, 0)),
+    NOCTURO_ROLE("altitude lines", altitudeLines.colour, gdi::rgb(150, 150, 150)),
+    NOCTURO_ROLE("azimuth lines", azimuthLines.colour, gdi::rgb(110, 110, 110)),
+    NOCTURO_ROLE("declination lines", declinationLines.colour, gdi::rgb(120, 120, 120)),
+    NOCTURO_ROLE("right ascension lines", rightAscensionLines.colour, gdi::rgb(120, 120, 120)),
+    NOCTURO_ROLE("ecliptic", eclipticLine.colour, gdi::rgb(50, 50, 50)),
+    NOCTURO_ROLE("celestial longitude lines", longitudeLines.colour, gdi::rgb(50, 50, 50)),
+    NOCTURO_ROLE("heading", heading, gdi::rgb(0, 0, 0)),
+    NOCTURO_ROLE("moon lit", moonLit, gdi::rgb(255, 255, 255)),
+    NOCTURO_ROLE("moon dark", moonDark, gdi::rgb(128, 128, 128)),
+    NOCTURO_ROLE("moon edge", moonEdge, gdi::rgb(0, 0, 0)),
 }};
+#undef NOCTURO_ROLE
 
 // Every role in a colour no chart otherwise has. The colours lie on a
 // circle, so that no blend of two of them (anti-aliased text over a line)
@@ -61,7 +68,7 @@ Palette taggedPalette() {
     Palette p = printPalette();
     for (std::size_t i = 0; i < kRoles.size(); ++i) {
         const double angle = 2.0 * kPi * static_cast<double>(i) / static_cast<double>(kRoles.size());
-        p.*kRoles[i].member = gdi::rgb(static_cast<int>(std::lround(128 + 120 * std::cos(angle))),
+        kRoles[i].colour(p) = gdi::rgb(static_cast<int>(std::lround(128 + 120 * std::cos(angle))),
                                        static_cast<int>(std::lround(128 + 120 * std::sin(angle))), 61);
     }
     return p;
@@ -89,7 +96,7 @@ TEST_F(PrintPaletteTest, EveryRoleIsPrintedInItsColour) {
     // Saturn, Uranus, Neptune and the Moon above the southern horizon.
     const Args args = {"--city", "Toronto", "--date", "2026/12/20", "--time", "21:00:00",
                        "--towards", "180 0", "--constellations", "names", "--planet-names",
-                       "--lines", "altitude,declination,ecliptic", "--magnitude", "5"};
+                       "--lines", "altitude,azimuth,declination,right-ascension,ecliptic,longitude", "--magnitude", "5"};
     auto app = std::make_unique<AppState>();
     std::string error;
     ASSERT_TRUE(loadDataFiles(*app, error)) << error;
@@ -126,7 +133,8 @@ TEST_F(PrintPaletteTest, EveryRoleIsPrintedInItsColour) {
     const QImage printed = paint(printPalette());
 
     std::map<gdi::Colour, std::size_t> roleOf;
-    for (std::size_t i = 0; i < kRoles.size(); ++i) roleOf[tagged.*kRoles[i].member] = i;
+    Palette taggedCopy = tagged;
+    for (std::size_t i = 0; i < kRoles.size(); ++i) roleOf[kRoles[i].colour(taggedCopy)] = i;
     std::array<long, kRoles.size()> seen{};
     std::array<long, kRoles.size()> wrong{};
     std::array<gdi::Colour, kRoles.size()> example{};

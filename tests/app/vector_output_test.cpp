@@ -84,7 +84,7 @@ TEST_F(VectorOutputTest, BadPictureRequestsSayWhyAndWriteNothing) {
         {{"--render", path("sky.gif")}, "add --animate MODE --frames N"},
         {{"--render", path("sky")}, ".png, .svg or .pdf"},
         {{"--render", path("sky.svg.txt")}, ".png, .svg or .pdf"},
-        {{"--render", path("sky.svg"), "--style", "bogus"}, "screen or print"},
+        {{"--render", path("sky.svg"), "--style", "bogus"}, "screen, night or print"},
         {{"--render", path("sky.pdf"), "--page", "bogus"}, "A4 or Letter"},
         {{"--render", path("sky.pdf"), "--page", ""}, "A4 or Letter"},
         {{"--render", missing}, "cannot write"},
@@ -334,7 +334,7 @@ struct Capture final : gdi::VectorSurface {
     std::vector<std::pair<QPointF, QPointF>> lines;
     std::vector<QRectF> ellipses;
     void setClip(const gdi::ClipShapes&) override {}
-    void line(QPointF a, QPointF b, std::uint32_t, int) override { lines.emplace_back(a, b); }
+    void line(QPointF a, QPointF b, const gdi::Pen&) override { lines.emplace_back(a, b); }
     void ellipse(const QRectF& box, const gdi::Pen&, const gdi::Brush&) override {
         ellipses.push_back(box);
     }

@@ -67,7 +67,8 @@ expect "$(lines altitude,ecliptic)" "$prog" --lines altitude,ec
 expect "$(lines altitude,declination,right-ascension)" "$prog" --lines altitude,declination,r
 expect "$(lines civil-day hour sidereal-day)" "$prog" --animate ""
 expect "$(lines sidereal-day)" "$prog" --animate s
-expect "$(lines print screen)" "$prog" --style ""
+expect "$(lines night print screen)" "$prog" --style ""
+expect "$(lines 1 2 3 4)" "$prog" --scale ""
 expect "$(lines Letter)" "$prog" --page L
 
 # Cities: exact case first, then any case; names with blanks and a quote.

@@ -140,7 +140,6 @@ void bodyFacts(ObjectFacts& facts, const AppState& app, int i, const ViewSetting
     const PlanetRecord& body = placed[static_cast<std::size_t>(i)];
     standAt(facts, body.raOfDate, body.decOfDate, s);
     toJ2000(s, body.raOfDate, body.decOfDate, facts.rightAscensionJ2000, facts.declinationJ2000);
-    facts.magnitude = body.magnitude;
     facts.name = i == kSunRecord ? "Sun" : body.name;
 
     double fromEarth = 0.0;
@@ -155,6 +154,13 @@ void bodyFacts(ObjectFacts& facts, const AppState& app, int i, const ViewSetting
         fromSun = distance(helio, origin);
     }
     facts.earthDistanceAu = fromEarth;
+    // The catalogue's magnitude at 1 AU carried to the distances (no phase
+    // term, no rings: a crescent Venus comes out up to a magnitude too
+    // bright, Saturn up to half a magnitude off).
+    const double product = i == kSunRecord ? fromEarth : fromEarth * fromSun;
+    facts.magnitude = product > 0.0 ? app.planets[static_cast<std::size_t>(i)].magnitudeAt1AU +
+                                          5.0 * std::log10(product)
+                                    : std::optional<double>();
     if (i == kSunRecord) return;
     facts.sunDistanceAu = fromSun;
 
@@ -241,7 +247,8 @@ const char* moonPhaseName(double phaseAngle) {
     return names[k < 0 ? 0 : k];
 }
 
-ObjectFacts computeObjectFacts(const AppState& app, const PickedObject& picked, double horizon) {
+ObjectFacts computeObjectFacts(const AppState& app, const PickedObject& picked, double horizon,
+                               bool withEvents) {
     const ViewSettings& s = app.drawnSettings;
     ObjectFacts facts;
     facts.picked = picked;
@@ -327,7 +334,7 @@ ObjectFacts computeObjectFacts(const AppState& app, const PickedObject& picked, 
                          ? std::string("Point in ") + kConstellationNames[facts.constellation]
                          : std::string("Point of the sky");
     }
-    if (at) facts.events = nextRiseTransitSet(at, facts.instant, horizon);
+    if (at && withEvents) facts.events = nextRiseTransitSet(at, facts.instant, horizon);
     return facts;
 }
 

@@ -2,6 +2,7 @@
 
 #include <erfa.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -175,6 +176,25 @@ void bodyFacts(ObjectFacts& facts, const AppState& app, int i, const ViewSetting
     facts.elongationEast = east > 0.0;
 }
 
+// Days since the last new Moon: from the mean month's guess, bisected where
+// the elongation passes zero (a third of the events engine's evaluations).
+double ageOfMoon(const ElongationAt& elongation, double at, double phaseAngle) {
+    constexpr double kSynodicMonth = 29.530589;
+    // The true new Moon stands within about 14 hours of the mean one.
+    const double guess = at - phaseAngle / kTwoPi * kSynodicMonth;
+    double a = guess - 1.5;
+    double b = std::min(guess + 1.5, at);
+    const auto signedElongation = [&elongation](double t) { return wrapHalfTurn(elongation(t)); };
+    if (!(a < b && signedElongation(a) < 0.0 && signedElongation(b) >= 0.0)) {
+        return moonAge(elongation, at);
+    }
+    for (int i = 0; i < 32; ++i) {
+        const double m = 0.5 * (a + b);
+        (signedElongation(m) < 0.0 ? a : b) = m;
+    }
+    return at - 0.5 * (a + b);
+}
+
 void moonFacts(ObjectFacts& facts, const AppState& app, const ViewSettings& s) {
     ViewSettings on = s;
     on.showMoon = 1;
@@ -192,7 +212,7 @@ void moonFacts(ObjectFacts& facts, const AppState& app, const ViewSettings& s) {
     facts.moonDistanceKm = moon.distanceKm;
     const ElongationAt elongation = moonElongation(app.planets, s);
     facts.phaseAngle = wrapTurn(elongation(facts.instant));
-    facts.ageDays = moonAge(elongation, facts.instant);
+    facts.ageDays = ageOfMoon(elongation, facts.instant, *facts.phaseAngle);
 }
 
 }  // namespace

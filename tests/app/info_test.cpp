@@ -19,10 +19,6 @@ class InfoTest : public RendererFixture {};
 
 const Args kLondon = {"--city", "London", "--date", "2026/12/13", "--time", "22:00"};
 
-Args with(Args args, const Args& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 // Every alias form gives the same card; the first line is the name.
 TEST_F(InfoTest, EveryFormOfANameGivesTheSameCard) {

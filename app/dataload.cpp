@@ -55,6 +55,10 @@ bool loadDataFiles(AppState& app, std::string& error, const DataFilePrompt& prom
     if (const std::string lines = findDataFile("constellation_lines.dat", nullptr); !lines.empty()) {
         if (!loadSkyLines(lines, app.skyLines, error)) return false;
     }
+    // The boundaries only name the constellation of a picked point: optional.
+    if (const std::string bounds = findDataFile("constellation_bounds.dat", nullptr); !bounds.empty()) {
+        if (!loadBoundaries(bounds, app.constellationBounds, error)) return false;
+    }
     if (!locate("planets.dat", path, error, prompt)) return false;
     if (LoadResult r = loadPlanetCatalogue(path, app.planets); !r) {
         error = r.message;

@@ -28,10 +28,6 @@ protected:
 
 const Args kLondon = {"--city", "London", "--date", "2026/12/13", "--time", "12:00"};
 
-Args with(Args args, const Args& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 TEST_F(AlmanacTest, CsvRowsHaveTheHeaderTheFormsAndTimeOrder) {
     if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";

@@ -27,6 +27,12 @@ struct RunResult {
     std::string err;
 };
 
+// The arguments with more after them.
+inline Args with(Args args, const Args& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
 inline RunResult render(const Args& args) {
     std::ostringstream out;
     std::ostringstream err;

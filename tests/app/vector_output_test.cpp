@@ -41,6 +41,7 @@ namespace fs = std::filesystem;
 using testing::Args;
 using testing::render;
 using testing::RunResult;
+using testing::with;
 
 // Orion and Taurus high in the south from London on a December night, with
 // every layer on.
@@ -49,10 +50,6 @@ const Args kChart = {"--city",  "London", "--date", "2026/12/12", "--time", "23:
                      "--lines", "altitude,azimuth,declination,right-ascension,ecliptic,longitude",
                      "--size", "1280x800"};
 
-Args with(Args args, const Args& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 std::string commandOutput(const std::string& command) {
     std::string text;

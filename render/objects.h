@@ -57,7 +57,6 @@ void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
                  const Palette& palette = screenPalette());
 
 // The Moon's disc.
-inline constexpr int kMoonRadius = 7;  // pixels each side of the centre: 15 across
 // The screen's colours of the disc (the palette's moonLit and moonDark).
 inline constexpr gdi::Colour kMoonLit = gdi::rgb(240, 240, 220);
 inline constexpr gdi::Colour kMoonDark = gdi::rgb(72, 72, 72);

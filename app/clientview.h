@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 
@@ -35,11 +37,18 @@ public:
     void invalidateEarth(std::int16_t target);
     // The panels' texts may have changed: show them.
     void showPanelTexts(const std::string& placeText, const std::string& timeText);
+    // The selection changed: the ring moves (or goes) now when the sky is
+    // finished, else with the next picture.
+    void selectionChanged();
+    // Where the ring stands on the screen: false when none is drawn.
+    bool ringShown(QPoint& centre, int& radius) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     MainWindow* owner_;
@@ -55,6 +64,17 @@ private:
     std::int16_t earthTarget_ = -1;
     std::string shownPlace_;
     std::string shownTime_;
+
+    // The selection's ring, drawn over the picture on the screen only (never
+    // into the picture itself), where it stood in the last finished sky.
+    void takeRing();
+    QRect ringBox() const;
+    bool ring_ = false;
+    QPoint ringCentre_;
+    int ringRadius_ = 0;
+    QPainterPath ringClip_;  // the sky's shape it was drawn in
+    QPoint pressedAt_;
+    bool pressed_ = false;
 };
 
 // A child rectangle as a widget rectangle; a window far narrower than the

@@ -93,6 +93,7 @@ void MainWindow::finishPicture() {
 void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     buildFileMenu();
+    buildEditMenu();
     for (const MenuBarItem& item : mainMenu(app_.currentSettings)) {
         if (item.command >= 0) {
             // A command straight from the menu bar.
@@ -200,6 +201,7 @@ void MainWindow::wake() {
 void MainWindow::pictureShown() {
     pictureShown_ = true;
     if (tonight_ != nullptr && tonight_->isVisible()) tonight_->follow(app_.drawnSettings);
+    if (selection_.what != SkySelection::What::none) refreshCard(false);
     if (app_.currentSettings.animationMode != kAnimateStopped) wake();
 }
 

@@ -10,7 +10,7 @@
 
 #include "app/finddialog.h"
 #include "app/mainwindow.h"
-#include "app/objectcard.h"
+#include "app/cardwindow.h"
 #include "sky/driver.h"
 #include "sky/events.h"
 #include "sky/hittest.h"

@@ -1,4 +1,4 @@
-#include "app/objectcard.h"
+#include "app/cardwindow.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

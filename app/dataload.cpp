@@ -49,6 +49,10 @@ bool loadDataFiles(AppState& app, std::string& error, const DataFilePrompt& prom
         app.starNames.clear();
         return false;
     }
+    // The boundaries only name the constellation of a picked point: optional.
+    if (const std::string bounds = findDataFile("constellation_bounds.dat", nullptr); !bounds.empty()) {
+        if (!loadBoundaries(bounds, app.constellationBounds, error)) return false;
+    }
     if (!locate("planets.dat", path, error, prompt)) return false;
     if (LoadResult r = loadPlanetCatalogue(path, app.planets); !r) {
         error = r.message;

@@ -60,6 +60,9 @@ struct AppState {
     // the stars keep their catalogue places there).
     std::vector<StarMotion> starMotions;
     std::vector<StarName> starNames;    // starnames.dat: one per record of starBlock
+    // The constellation boundaries (empty when the file is missing: a point
+    // of the sky then has no constellation, a star keeps its catalogue's).
+    std::vector<BoundaryRow> constellationBounds;
     PlanetTable planets{};
     MoonRecord moon;
     std::int16_t recomputeLevel = LevelPrecession;

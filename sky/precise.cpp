@@ -202,6 +202,31 @@ void placeBodiesPrecisely(PlanetTable& planets, const ViewSettings& s, std::int1
     }
 }
 
+bool preciseBodyDistances(int record, const DateTime& gmt, double& fromEarth, double& fromSun) {
+    if (record < 0 || record >= kPlanetCount || record == kPlutoRecord) return false;
+    const PreciseFrame f = preciseFrame(gmt);
+    if (f.earthSource == 2) return false;
+    if (record == kSunRecord) {
+        fromEarth = f.sunDistance;
+        fromSun = 0.0;
+        return true;
+    }
+    const double year = 2000.0 + f.years;
+    if (year < kPlanetsFirst || year > kPlanetsLast) return false;
+    const EarthOrientation& e = f.orientation;
+    double p[3];
+    if (!planetAt(record, e.tt1, e.tt2, p)) return false;
+    double geocentric[3];
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < 3; ++k) geocentric[k] = p[k] - f.earthHeliocentric[k];
+        if (!planetAt(record, e.tt1, e.tt2 - norm(geocentric) * kLightDaysPerAu, p)) return false;
+    }
+    for (int k = 0; k < 3; ++k) geocentric[k] = p[k] - f.earthHeliocentric[k];
+    fromEarth = norm(geocentric);
+    fromSun = norm(p);
+    return true;
+}
+
 double preciseMoonElongation(const DateTime& gmt) {
     const PreciseFrame f = makePreciseFrame(gmt);
     if (f.earthSource == 2) return std::nan("");

@@ -54,6 +54,12 @@ bool bodyFromErfa(const ViewSettings& s, int record);
 // the Earth's place with annual aberration. NaN where the Earth has no place.
 double preciseMoonElongation(const DateTime& gmt);
 
+// A body's distances in the precise model at an instant (AU): from the centre
+// of the Earth and from the Sun (0 for the Sun itself), at the place its light
+// left. False where the model keeps the mean elements (Pluto, outside ERFA's
+// ranges).
+bool preciseBodyDistances(int record, const DateTime& gmt, double& fromEarth, double& fromSun);
+
 // A direction in the GCRS (radians) to the true equator and equinox of date,
 // stored like a star's place of date: whole arc-seconds, stage 5.
 void storePlaceOfDate(StarRecord& body, const double ofDate[3]);

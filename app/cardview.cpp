@@ -1,85 +1,66 @@
 #include "app/cardview.h"
 
-#include <cmath>
-#include <cstdio>
-
-#include "kernel/textforms.h"
+#include "app/objectcard.h"
 
 namespace nocturo {
 
 std::string objectTitle(const AppState& app, ObjectKind kind, int index) {
     switch (kind) {
         case ObjectKind::star: {
-            if (index < 0 || static_cast<std::size_t>(index) >= app.starNames.size()) {
-                return "Star " + std::to_string(index);
-            }
+            if (index < 0 || static_cast<std::size_t>(index) >= app.starNames.size()) return {};
             const StarName& n = app.starNames[static_cast<std::size_t>(index)];
             const std::string designation = starDesignation(n);
             if (n.properNames.empty()) return designation;
             return n.properNames.front() + " (" + designation + ")";
         }
-        case ObjectKind::sun: return "Sun";
-        case ObjectKind::moon: return "Moon";
+        case ObjectKind::sun:
+            return "Sun";
+        case ObjectKind::moon:
+            return "Moon";
         case ObjectKind::planet:
-            if (index >= 0 && index < kPlanetCount) return app.planets[static_cast<std::size_t>(index)].name;
-            return "Planet";
+            if (index < 0 || index >= kPlanetCount) return {};
+            return index == kSunRecord ? "Sun" : app.planets[static_cast<std::size_t>(index)].name;
         case ObjectKind::constellation:
-            if (index >= 0 && index < kConstellationCount) {
-                return app.constellations[static_cast<std::size_t>(index)].name;
-            }
-            return "Constellation";
+            if (index < 0 || index >= kConstellationCount) return {};
+            return app.constellations[static_cast<std::size_t>(index)].name;
     }
     return {};
 }
 
-namespace {
+PickedObject pickedFromHit(ObjectKind kind, int index) {
+    SkyObject object;
+    object.kind = kind;
+    object.index = index;
+    return pickedFromSkyObject(object);
+}
 
-const StarRecord* recordOf(const AppState& app, const SkyObject& o) {
-    switch (o.kind) {
-        case ObjectKind::star:
-            if (o.index >= 0 && o.index < app.visibleStarCount) return &app.starBlock[static_cast<std::size_t>(o.index)];
-            return nullptr;
-        case ObjectKind::sun:
-        case ObjectKind::planet:
-            if (o.index >= 0 && o.index < kPlanetCount) return &app.planets[static_cast<std::size_t>(o.index)];
-            return nullptr;
-        case ObjectKind::moon: return &app.moon;
-        default: return nullptr;
+bool drawnKind(const PickedObject& picked, ObjectKind& kind) {
+    switch (picked.kind) {
+        case PickKind::star: kind = ObjectKind::star; return true;
+        case PickKind::sun: kind = ObjectKind::sun; return true;
+        case PickKind::planet: kind = ObjectKind::planet; return true;
+        case PickKind::moon: kind = ObjectKind::moon; return true;
+        default: return false;
     }
 }
 
-}  // namespace
-
-bool objectDirection(const AppState& app, const SkyObject& object, double& altitude,
-                     double& azimuth) {
-    const StarRecord* r = recordOf(app, object);
-    if (r == nullptr || r->stage > 3) return false;
-    altitude = r->altitude;
-    azimuth = r->azimuth;
-    return true;
-}
-
-CardView makeCardView(const AppState& app, const SkySelection& selection) {
+CardView makeCardView(const AppState& app, SkySelection& selection) {
     CardView view;
-    char line[160];
-    if (selection.what == SkySelection::What::place) {
-        view.title = "Sky";
-        std::snprintf(line, sizeof line, "Sky point\nright ascension (of date): %.4f h\ndeclination (of date): %.3f deg\n",
-                      selection.rightAscension * 12.0 / kPi, selection.declination * 180.0 / kPi);
-        view.text = line;
-        return view;
+    if (!selection.active) return view;
+    const ObjectCard card = makeObjectCard(app, selection.picked);
+    view.title = card.title;
+    view.text = cardText(card, true);
+    view.altitude = card.facts.altitude;
+    view.azimuth = card.facts.azimuth;
+    if (card.riseJulianDate) {
+        view.riseOffered = true;
+        view.riseJulianDate = *card.riseJulianDate;
+        if (const CardLine* rise = findCardLine(card, "rise")) view.riseWhen = rise->value;
     }
-    view.title = objectTitle(app, selection.object.kind, selection.object.index);
-    view.text = view.title + "\n";
-    double alt = 0, az = 0;
-    if (objectDirection(app, selection.object, alt, az)) {
-        std::snprintf(line, sizeof line, "altitude: %.2f deg\nazimuth: %.2f deg\n", alt * 180.0 / kPi,
-                      az * 180.0 / kPi);
-        view.text += line;
-    }
+    selection.placeKnown = !card.lines.empty();
+    selection.rightAscensionOfDate = card.facts.rightAscensionOfDate;
+    selection.declinationOfDate = card.facts.declinationOfDate;
     return view;
 }
-
-bool selectionRise(const AppState&, const SkySelection&, double&) { return false; }
 
 }  // namespace nocturo

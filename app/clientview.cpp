@@ -164,10 +164,18 @@ QRect ClientView::ringBox() const {
 }
 
 void ClientView::selectionChanged() {
-    // Off the screen where it was; the next paint draws it where it now is.
-    if (ring_) update(ringBox());
-    if (app_.skyDirty != 0) return;  // the next picture places it
-    takeRing();
+    const bool had = ring_;
+    const QRect oldBox = ringBox();
+    const QPoint oldCentre = ringCentre_;
+    const int oldRadius = ringRadius_;
+    if (app_.skyDirty == 0) {
+        takeRing();
+    } else if (!owner_->selection().active) {
+        ring_ = false;  // gone now; a new ring waits for the next picture
+    }
+    // Only a ring that moved, came or went costs a paint.
+    if (had == ring_ && (!ring_ || (oldCentre == ringCentre_ && oldRadius == ringRadius_))) return;
+    if (had) update(oldBox);
     if (ring_) update(ringBox());
 }
 

@@ -201,7 +201,7 @@ void MainWindow::wake() {
 void MainWindow::pictureShown() {
     pictureShown_ = true;
     if (tonight_ != nullptr && tonight_->isVisible()) tonight_->follow(app_.drawnSettings);
-    if (selection_.what != SkySelection::What::none) refreshCard(false);
+    if (selection_.active) refreshCard(false);
     if (app_.currentSettings.animationMode != kAnimateStopped) wake();
 }
 

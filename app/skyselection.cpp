@@ -69,15 +69,14 @@ QString MainWindow::toolTipAt(const QPoint& at) const {
 void MainWindow::skyClicked(const QPoint& at) {
     const SkyHit hit = hitTest(app_, at.x(), at.y());
     SkySelection s;
+    s.active = true;
     if (hit.object) {
-        s.what = SkySelection::What::object;
-        s.object.kind = hit.kind;
-        s.object.index = hit.index;
-        s.object.name = objectTitle(app_, hit.kind, hit.index);
+        s.picked = pickedFromHit(hit.kind, hit.index);
     } else if (hit.sky) {
-        s.what = SkySelection::What::place;
-        s.rightAscension = hit.rightAscension;
-        s.declination = hit.declination;
+        s.picked = pickPointAt(app_.drawnSettings, hit.altitude, hit.azimuth);
+        s.placeKnown = true;
+        s.rightAscensionOfDate = hit.rightAscension;
+        s.declinationOfDate = hit.declination;
     } else {
         // Outside the sky: nothing there to ask about.
         QApplication::beep();
@@ -88,37 +87,32 @@ void MainWindow::skyClicked(const QPoint& at) {
 
 void MainWindow::goToObject(const SkyObject& object) {
     SkySelection s;
-    s.what = SkySelection::What::object;
-    s.object = object;
-    // Turn the view towards it (for a constellation, its brightest star's
-    // direction is what the card gives).
-    double altitude = 0.0, azimuth = 0.0;
-    if (objectDirection(app_, object, altitude, azimuth)) {
-        ViewSettings& current = app_.currentSettings;
-        current.viewAzimuth.setRadians(azimuth);
+    s.active = true;
+    s.picked = pickedFromSkyObject(object);
+    select(s);
+    // Turn the view towards it; the card goes beside it in the new picture.
+    const CardView view = makeCardView(app_, selection_);
+    if (selection_.placeKnown) {
+        app_.currentSettings.viewAzimuth.setRadians(view.azimuth);
+        placeCardAfterPicture_ = true;
         wake();
     }
-    select(s);
-    placeCardAfterPicture_ = true;
 }
 
 bool MainWindow::selectionRing(QPoint& centre, int& radius) const {
+    if (!selection_.active) return false;
     int x = 0, y = 0;
-    switch (selection_.what) {
-        case SkySelection::What::none:
-            return false;
-        case SkySelection::What::object:
-            if (!drawnPoint(app_, selection_.object.kind, selection_.object.index, x, y)) {
-                return false;
-            }
-            radius = ringRadiusFor(selection_.object.kind);
-            break;
-        case SkySelection::What::place:
-            if (!drawnPointOfPlace(app_, selection_.rightAscension, selection_.declination, x, y)) {
-                return false;
-            }
-            radius = 5;
-            break;
+    ObjectKind kind = ObjectKind::star;
+    if (drawnKind(selection_.picked, kind) && drawnPoint(app_, kind, selection_.picked.index, x, y)) {
+        radius = ringRadiusFor(kind);
+    } else if (selection_.placeKnown &&
+               drawnPointOfPlace(app_, selection_.rightAscensionOfDate,
+                                 selection_.declinationOfDate, x, y)) {
+        // A point, a constellation, or an object not drawn (a star fainter
+        // than the limit, a body switched off): where it stands.
+        radius = selection_.picked.kind == PickKind::constellation ? 14 : 5;
+    } else {
+        return false;
     }
     centre = QPoint(x, y);
     return true;
@@ -126,12 +120,13 @@ bool MainWindow::selectionRing(QPoint& centre, int& radius) const {
 
 void MainWindow::select(const SkySelection& selection) {
     selection_ = selection;
+    placeCardAfterPicture_ = false;
     sky_->selectionChanged();
     refreshCard(true);
 }
 
 void MainWindow::clearSelection() {
-    if (selection_.what == SkySelection::What::none) return;
+    if (!selection_.active) return;
     selection_ = SkySelection();
     sky_->selectionChanged();
     cardTimer_.stop();
@@ -140,11 +135,11 @@ void MainWindow::clearSelection() {
 }
 
 QString MainWindow::cardText() const {
-    return card_ != nullptr && selection_.what != SkySelection::What::none ? card_->text() : QString();
+    return card_ != nullptr && selection_.active ? card_->text() : QString();
 }
 
 void MainWindow::copyCard() {
-    if (selection_.what == SkySelection::What::none) {
+    if (!selection_.active) {
         QApplication::beep();
         return;
     }
@@ -161,7 +156,7 @@ void MainWindow::findObject() {
 }
 
 void MainWindow::refreshCard(bool place) {
-    if (selection_.what == SkySelection::What::none) return;
+    if (!selection_.active) return;
     if (!place) {
         // While time runs, a few times a second is enough for the eye.
         if (card_ == nullptr || !card_->isVisible()) return;
@@ -176,10 +171,10 @@ void MainWindow::refreshCard(bool place) {
         card_->onCopy = [this] { copyCard(); };
         card_->onClosed = [this] { clearSelection(); };
         card_->onSetRise = [this] {
-            double rise = 0.0;
-            if (!selectionRise(app_, selection_, rise)) return;
+            const CardView view = makeCardView(app_, selection_);
+            if (!view.riseOffered) return;
             ViewSettings& s = app_.currentSettings;
-            s.gmtInstant = dateTimeFromJulian(rise);
+            s.gmtInstant = dateTimeFromJulian(view.riseJulianDate);
             s.gmtPrimary = 1;
             s.instantFromClock = 0;
             deriveFromGmtInstant(s);
@@ -187,6 +182,7 @@ void MainWindow::refreshCard(bool place) {
         };
     }
     const CardView view = makeCardView(app_, selection_);
+    sky_->selectionChanged();  // a place of date may have come with the card
     card_->setCard(QString::fromStdString(view.title), QString::fromStdString(view.text),
                    view.riseOffered ? tr("&Set Time to Rise (%1)").arg(QString::fromStdString(view.riseWhen))
                                     : QString());

@@ -24,15 +24,15 @@ CX=$(last_picture | sed -E 's/.*centre=([0-9-]+),([0-9-]+).*/\1/')
 CY=$(last_picture | sed -E 's/.*centre=([0-9-]+),([0-9-]+).*/\2/')
 "$NOCTURO" --positions "$WORK/now.csv" --size "${W}x${H}" "${FLAGS[@]}" || fail "--positions failed"
 STAR=$(awk -F, '!/^#/ && ($1 == "star" || $1 == "planet" || $1 == "moon") {
-    n++; k[n] = $1; x[n] = $7; y[n] = $8; d[n] = $(NF - 1) }
+    n++; k[n] = $1; x[n] = $7; y[n] = $8; d[n] = $(NF - 1); p[n] = $NF }
   END { for (a = 1; a <= n; a++) { if (k[a] != "star" || d[a] == "") continue; ok = 1
           for (b = 1; b <= n; b++) if (b != a && (x[a]-x[b])^2 + (y[a]-y[b])^2 < 400) ok = 0
-          if (ok) { print x[a], y[a], d[a]; exit } } }' "$WORK/now.csv")
+          if (ok) { print x[a], y[a], (p[a] != "" ? p[a] : d[a]); exit } } }' "$WORK/now.csv")
 [ -n "$STAR" ] || fail "no isolated star in view"
-read -r SX SY DESIGNATION <<<"$STAR"
+read -r SX SY NAME <<<"$STAR"
 xdotool mousemove --sync $((X + CX + SX)) $((Y + CY + SY)) click 1
-wait_for card_window "$DESIGNATION" || fail "a click on $DESIGNATION's drawn point gave no card for it"
-echo "a click at ($SX, $SY): $DESIGNATION selected"
+wait_for card_window "^$NAME" || fail "a click on $NAME's drawn point gave no card for it"
+echo "a click at ($SX, $SY): $NAME selected"
 
 # Find Betelgeuse, then copy its card.
 N=$(picture_count)

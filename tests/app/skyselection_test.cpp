@@ -11,15 +11,19 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/cardwindow.h"
 #include "app/dataload.h"
+#include "app/finddialog.h"
 #include "app/mainwindow.h"
 #include "app/renderer.h"
 #include "render/client.h"
 #include "sky/driver.h"
+#include "sky/events.h"
 #include "sky/hittest.h"
 
 namespace nocturo {
@@ -147,6 +151,10 @@ TEST_F(SkySelectionTest, AClickSelectsADragDoesNotAndTheRingIsOnlyOnTheScreen) {
     const int star = isolatedStar(at);
     ASSERT_GE(star, 0);
     const QImage before = sky()->grab().toImage();
+    // The pointer resting on it names it; on empty sky nothing.
+    EXPECT_EQ(window_->toolTipAt(at).toStdString(), objectTitle(*app_, ObjectKind::star, star));
+    EXPECT_FALSE(window_->toolTipAt(at).isEmpty());
+    EXPECT_TRUE(window_->toolTipAt(QPoint(app_->skyCentreX, app_->skyCentreY + 40)).isEmpty());
 
     // A press that moves further than a click does is a drag.
     QTest::mousePress(sky(), Qt::LeftButton, Qt::NoModifier, at);
@@ -218,6 +226,32 @@ TEST_F(SkySelectionTest, FindTurnsTheViewCopyTakesTheCardAndEmptySkyGivesItsPlac
     EXPECT_EQ(copied, window_->cardText());
     EXPECT_TRUE(copied.contains(QStringLiteral("Altitude: ")));
 
+    // Below the horizon: the card says when it rises, and its button sets
+    // the instant to then.
+    const Resolution antares = resolver.resolve("Antares");
+    ASSERT_EQ(antares.matches.size(), 1u);
+    window_->goToObject(antares.matches.front());
+    ASSERT_TRUE(waitForSky());
+    EXPECT_TRUE(window_->cardText().contains(QStringLiteral("below the horizon; rises")));
+    QPushButton* rise = nullptr;
+    for (QPushButton* b : window_->cardWindow()->findChildren<QPushButton*>()) {
+        if (b->text().contains(QStringLiteral("Rise"))) rise = b;
+    }
+    ASSERT_TRUE(rise != nullptr && rise->isVisible());
+    const double before = julianFromDateTime(app_->currentSettings.gmtInstant);
+    rise->click();
+    ASSERT_TRUE(waitForSky());
+    const double after = julianFromDateTime(app_->drawnSettings.gmtInstant);
+    EXPECT_GT(after, before);
+    EXPECT_LT(after, before + 1.0);
+    // The card follows the new instant.
+    QElapsedTimer clock;
+    clock.start();
+    while (!window_->cardText().contains(QStringLiteral("Instant: 2026/12/14")) && clock.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(window_->cardText().contains(QStringLiteral("Instant: 2026/12/14"))) << window_->cardText().toStdString();
+
     // Empty sky: a point with its coordinates and constellation.
     const int x = app_->skyCentreX - app_->skyRadius / 2;
     int y = app_->skyCentreY - app_->skyRadius / 3;
@@ -229,6 +263,75 @@ TEST_F(SkySelectionTest, FindTurnsTheViewCopyTakesTheCardAndEmptySkyGivesItsPlac
     ASSERT_TRUE(window_->selectionRing(centre, radius));
     EXPECT_LE(std::abs(centre.x() - x), 1);
     EXPECT_LE(std::abs(centre.y() - y), 1);
+}
+
+}  // namespace
+}  // namespace nocturo
+
+namespace nocturo {
+namespace {
+
+class FindDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "skyselection_test";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            GTEST_SKIP() << "needs a widget application";
+        }
+        std::string error;
+        ASSERT_TRUE(loadStarNames(std::string(NOCTURO_SOURCE_DATADIR) + "/starnames.dat", names_, error))
+            << error;
+        resolver_ = std::make_unique<NameResolver>(
+            names_, std::vector<std::string>{"Mercury", "Venus", "Earth", "Mars", "Jupiter",
+                                             "Saturn", "Uranus", "Neptune", "Pluto"});
+    }
+    std::vector<StarName> names_;
+    std::unique_ptr<NameResolver> resolver_;
+};
+
+// What is typed is looked up as it is typed; Enter takes the first name
+// offered (or the one moved to), an unknown name says what is near.
+TEST_F(FindDialogTest, TypeAheadThenEnter) {
+    struct Case {
+        const char* typed;
+        int downs;             // Down presses before Enter
+        const char* expected;  // the name chosen; "" for none
+    };
+    const Case cases[] = {
+        {"betelgeuse", 0, "Betelgeuse"},
+        {"BÉTELGEUSE", 0, "Betelgeuse"},
+        {"leo", 0, "Leo"},
+        {"leo", 1, "Leo Minor"},
+        {"alf ori", 0, "Betelgeuse"},
+        {"hr 2061", 0, "Betelgeuse"},
+        {"mars", 0, "Mars"},
+        {"betelguese", 0, ""},
+    };
+    for (const Case& c : cases) {
+        FindDialog dialog(*resolver_, nullptr);
+        std::vector<SkyObject> chosen;
+        dialog.onChosen = [&](const SkyObject& o) { chosen.push_back(o); };
+        dialog.start();
+        auto* field = dialog.findChild<QLineEdit*>();
+        ASSERT_TRUE(field != nullptr);
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        for (int i = 0; i < c.downs; ++i) QTest::keyClick(&dialog, Qt::Key_Down);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        if (*c.expected == '\0') {
+            EXPECT_TRUE(chosen.empty()) << c.typed;
+            EXPECT_TRUE(dialog.isVisible()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(chosen.size(), 1u) << c.typed;
+        EXPECT_EQ(chosen.front().name.rfind(c.expected, 0), 0u)
+            << c.typed << " gave " << chosen.front().name;
+        EXPECT_FALSE(dialog.isVisible()) << c.typed;
+    }
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <map>
+#include <iterator>
 
 #include "kernel/calendar.h"
 #include "kernel/textforms.h"
@@ -197,35 +196,394 @@ bool strictSize(const std::string& text, int& width, int& height) {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// A whole number lo..hi, blanks allowed around it.
+std::optional<int> wholeNumber(const std::string& v, long lo, long hi) {
+    const char* p = v.c_str();
+    skipBlanks(p);
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return std::nullopt;
+    long n = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+        if (n <= hi) n = n * 10 + (*p - '0');
+        ++p;
+    }
+    if (!atEnd(p) || n < lo || n > hi) return std::nullopt;
+    return static_cast<int>(n);
+}
+
+// The families of reference lines --lines names, and the switch of each.
+struct LineFamily {
+    const char* name;
+    bool CommandLine::*member;
+};
+constexpr LineFamily kLineFamilies[] = {
+    {"altitude", &CommandLine::altitudeLines},
+    {"azimuth", &CommandLine::azimuthLines},
+    {"declination", &CommandLine::declinationLines},
+    {"right-ascension", &CommandLine::rightAscensionLines},
+    {"ecliptic", &CommandLine::ecliptic},
+    {"longitude", &CommandLine::celestialLongitudeLines},
+};
+
+using S = FlagSection;
+
+const CommandLineFlag kFlags[] = {
+    // Output.
+    {.name = "--render",
+     .value = "FILE",
+     .section = S::Output,
+     .help = "write the picture of the window's client area; the\n"
+             "name's ending picks the format: .png, .svg or .pdf;\n"
+             "with --animate an animated .gif, or a PNG series\n"
+             "NAME-%04d.png: one %d (optionally %0Nd) for the frame\n"
+             "number from 1, %% for a percent sign",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+             problem = "expected a file name";
+             return false;
+         }
+         line.renderPath = v;
+         return true;
+     }},
+    {.name = "--style",
+     .value = "screen|print",
+     .section = S::Output,
+     .help = "colours: the screen's (default) or dark on white",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         if (v != "screen" && v != "print") {
+             problem = "expected screen or print";
+             return false;
+         }
+         line.printStyle = v == "print";
+         return true;
+     }},
+    {.name = "--page",
+     .value = "A4|Letter",
+     .section = S::Output,
+     .help = "fit a PDF to the paper with margins (default: the\n"
+             "page is the client size at 96 dpi)",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         std::string key = v;
+         for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+         if (key != "a4" && key != "letter") {
+             problem = "expected A4 or Letter";
+             return false;
+         }
+         line.page = key == "a4" ? "A4" : "Letter";
+         return true;
+     }},
+    {.name = "--positions",
+     .value = "FILE.csv",
+     .section = S::Output,
+     .help = "write every drawn star, planet, Moon and label; with\n"
+             "--animate every frame's rows, preceded by the columns\n"
+             "frame and gmt (Greenwich \"Y/M/D H:MM:SS\")",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+             problem = "expected a file name";
+             return false;
+         }
+         line.positionsPath = v;
+         return true;
+     }},
+    {.name = "--size",
+     .value = "WxH",
+     .section = S::Output,
+     .help = "client size in pixels, each 1..4000 (default 800x600)",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         if (!strictSize(v, line.width, line.height)) {
+             problem = "expected WIDTHxHEIGHT, each 1.." + std::to_string(kMaxRenderSide);
+             return false;
+         }
+         return true;
+     }},
+    {.name = "--almanac",
+     .value = "FILE.csv",
+     .section = S::Output,
+     .help = "write the next 24 hours' rise, transit and set of the\n"
+             "Sun, the Moon and the planets, the twilights and the\n"
+             "Moon's next phases; - prints them as a table",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         if (v.empty()) {
+             problem = "expected a file name, or - for the screen";
+             return false;
+         }
+         line.almanacPath = v;
+         return true;
+     }},
+    {.name = "--horizon",
+     .value = "DEG",
+     .section = S::Output,
+     .help = "the almanac's horizon (trees, roofs), 0..60 degrees\n"
+             "above the true one (default 0)",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         const std::optional<double> h = strictNumber(v);
+         if (!h || *h < 0.0 || *h > kMaxHorizonDegrees) {
+             problem = "expected degrees above the horizon, 0..60";
+             return false;
+         }
+         line.horizonDegrees = *h;
+         line.horizonGiven = true;
+         return true;
+     }},
+
+    // Place.
+    {.name = "--city",
+     .value = "NAME",
+     .section = S::Place,
+     .help = "a city of cities.dat (any case); sets its place and zone",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         std::string trimmed = v;
+         while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.pop_back();
+         while (!trimmed.empty() && isBlank(trimmed.front())) trimmed.erase(0, 1);
+         if (trimmed.empty()) {
+             problem = "expected a city name";
+             return false;
+         }
+         line.city = trimmed;
+         return true;
+     }},
+    {.name = "--latitude",
+     .value = "\"45 30 N\"",
+     .section = S::Place,
+     .help = "degrees, minutes (optional) and N or S in either\n"
+             "case, or a minus for south: \"33 52 S\", \"33.5s\",\n"
+             "\"-33 52\" (not a minus and a letter together)",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         SignedAngleResult r = strictSignedDegreesMinutes(v, 'S', 'N', 90.0);
+         problem = r.problem;
+         line.latitude = r.angle;
+         return r.angle.has_value();
+     }},
+    {.name = "--longitude",
+     .value = "\"75 0 W\"",
+     .section = S::Place,
+     .help = "degrees, minutes and E or W, or a minus for west;\n"
+             "sets the zone to the nearest whole hour unless\n"
+             "--zone is given",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         SignedAngleResult r = strictSignedDegreesMinutes(v, 'W', 'E', 180.0);
+         problem = r.problem;
+         line.longitude = r.angle;
+         return r.angle.has_value();
+     }},
+    {.name = "--zone",
+     .value = "HOURS",
+     .section = S::Place,
+     .help = "hours east of Greenwich, -14..14",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         const std::optional<double> zone = strictNumber(v);
+         if (!zone || *zone < -14.0 || *zone > 14.0) {
+             problem = "expected hours east of Greenwich, -14..14";
+             return false;
+         }
+         line.timeZone = zone;
+         return true;
+     }},
+
+    // Instant.
+    {.name = "--date",
+     .value = "Y/M/D",
+     .section = S::Instant,
+     .help = "year (astronomical: 0 is 1 BC), month, day; also\n"
+             "Y-M-D (\"2026-12-24\", \"-500-3-15\")",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         line.dayNumber = strictDate(v);
+         problem = "expected YEAR/MONTH/DAY or YEAR-MONTH-DAY from -32768/1/1 to 32767/12/31";
+         return line.dayNumber.has_value();
+     }},
+    {.name = "--time",
+     .value = "H:M:S",
+     .section = S::Instant,
+     .help = "time of day",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         line.timeOfDay = strictTime(v);
+         problem = "expected HOURS:MINUTES:SECONDS";
+         return line.timeOfDay.has_value();
+     }},
+    {.name = "--gmt",
+     .section = S::Instant,
+     .help = "the date and time are Greenwich Mean Time (and shown so)",
+     .sets = &CommandLine::gmt},
+    {.name = "--daylight-saving",
+     .section = S::Instant,
+     .help = "local civil time is one hour ahead of standard time",
+     .sets = &CommandLine::daylightSaving},
+
+    // View.
+    {.name = "--towards",
+     .value = "\"180 0\"",
+     .section = S::View,
+     .help = "azimuth looked towards, degrees and minutes (0 North)",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         line.viewAzimuth = strictDegreesMinutes(v);
+         problem = "expected an azimuth in degrees and minutes, e.g. \"180 0\"";
+         return line.viewAzimuth.has_value();
+     }},
+    {.name = "--zenith",
+     .section = S::View,
+     .help = "Zenith projection (default: Horizon)",
+     .sets = &CommandLine::zenith},
+    {.name = "--magnitude",
+     .value = "M",
+     .section = S::View,
+     .help = "limiting magnitude, -1.5..5.0 (default 3.5)",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         line.limitingMagnitude = strictNumber(v);
+         problem = "expected a magnitude, -1.5..5.0";
+         return line.limitingMagnitude && *line.limitingMagnitude >= -1.5 &&
+                *line.limitingMagnitude <= 5.0;
+     }},
+    {.name = "--bright",
+     .value = "PERCENT",
+     .section = S::View,
+     .help = "share of bright stars drawn large, 0..100 (default 20)",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         line.percentBright = strictNumber(v);
+         problem = "expected a percentage, 0..100";
+         return line.percentBright && *line.percentBright >= 0.0 && *line.percentBright <= 100.0;
+     }},
+    {.name = "--no-stars",
+     .section = S::View,
+     .help = "do not draw the stars",
+     .sets = &CommandLine::noStars},
+    {.name = "--no-planets",
+     .section = S::View,
+     .help = "do not draw the Sun and the planets",
+     .sets = &CommandLine::noPlanets},
+    {.name = "--no-moon",
+     .section = S::View,
+     .help = "do not draw the Moon (and leave its columns out of\n"
+             "--positions)",
+     .sets = &CommandLine::noMoon},
+    {.name = "--planet-names",
+     .section = S::View,
+     .help = "write the names of the Sun and the planets",
+     .sets = &CommandLine::planetNames},
+    {.name = "--precise",
+     .section = S::View,
+     .help = "precise positions (ERFA): stars with proper motion,\n"
+             "nutation and aberration, apparent sidereal time,\n"
+             "the Sun and planets from ERFA's theories",
+     .sets = &CommandLine::precise},
+    {.name = "--constellations",
+     .value = "names|codes",
+     .section = S::View,
+     .help = "write the constellations' names or codes",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         if (v == "names") {
+             line.constellations = ConstellationLabels::Names;
+         } else if (v == "codes") {
+             line.constellations = ConstellationLabels::Codes;
+         } else {
+             problem = "expected names or codes";
+             return false;
+         }
+         return true;
+     }},
+    {.name = "--lines",
+     .value = "LIST",
+     .section = S::View,
+     .help = "comma list of altitude, azimuth, declination,\n"
+             "right-ascension, ecliptic, longitude",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         // All or nothing: one unknown name sets none of the others.
+         std::vector<bool CommandLine::*> chosen;
+         std::size_t start = 0;
+         while (true) {
+             const std::size_t comma = v.find(',', start);
+             const std::size_t length = comma == std::string::npos ? std::string::npos : comma - start;
+             const std::string name = v.substr(start, length);
+             const auto family = std::find_if(std::begin(kLineFamilies), std::end(kLineFamilies),
+                                              [&name](const LineFamily& f) { return name == f.name; });
+             if (family == std::end(kLineFamilies)) {
+                 problem =
+                     "expected a comma list of altitude, azimuth, declination, right-ascension, "
+                     "ecliptic, longitude";
+                 return false;
+             }
+             chosen.push_back(family->member);
+             if (comma == std::string::npos) break;
+             start = comma + 1;
+         }
+         for (bool CommandLine::*member : chosen) line.*member = true;
+         return true;
+     }},
+
+    // Time-lapse.
+    {.name = "--animate",
+     .value = "hour|sidereal-day|civil-day",
+     .section = S::TimeLapse,
+     .help = "step the instant as the window's animation does",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         if (v == "hour") {
+             line.animationMode = kAnimateByHour;
+         } else if (v == "sidereal-day") {
+             line.animationMode = kAnimateBySiderealDay;
+         } else if (v == "civil-day") {
+             line.animationMode = kAnimateByCivilDay;
+         } else {
+             problem = "expected hour, sidereal-day or civil-day";
+             return false;
+         }
+         return true;
+     }},
+    {.name = "--frames",
+     .value = "N",
+     .section = S::TimeLapse,
+     .help = "frames to write, 1..100000 (the first: the settings)",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         const std::optional<int> n = wholeNumber(v, 1, kMaxFrames);
+         problem = "expected a frame count, 1.." + std::to_string(kMaxFrames);
+         if (n) line.frames = *n;
+         return n.has_value();
+     }},
+    {.name = "--frame-ms",
+     .value = "D",
+     .section = S::TimeLapse,
+     .help = "GIF frame delay in milliseconds, 10..65535 (default\n"
+             "100; stored in hundredths of a second)",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         line.frameMs = wholeNumber(v, kMinFrameMs, kMaxFrameMs);
+         problem = "expected milliseconds per frame, " + std::to_string(kMinFrameMs) + ".." +
+                   std::to_string(kMaxFrameMs);
+         return line.frameMs.has_value();
+     }},
+
+    // Other.
+    {.name = "--help",
+     .section = S::Other,
+     .help = "print this text",
+     .action = CommandLineAction::Help},
+    {.name = "--version",
+     .section = S::Other,
+     .help = "print the version",
+     .action = CommandLineAction::Version},
+};
+
+const CommandLineFlag* findFlag(const std::string& name) {
+    for (const CommandLineFlag& flag : kFlags) {
+        if (name == flag.name) return &flag;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-std::vector<std::string> closeCityNames(const CityList& cities, const std::string& name,
-                                        std::size_t max) {
-    const std::vector<RankedCityName> ranked = rankCityNames(cities, name);
-    // Names that share little with what was typed are no help.
-    const std::size_t farthest = std::max<std::size_t>(2, name.size() / 3);
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < ranked.size() && names.size() < max; ++i) {
-        if (ranked[i].score > farthest) break;
-        names.push_back(ranked[i].name);
-    }
-    return names;
-}
+std::span<const CommandLineFlag> commandLineFlags() { return kFlags; }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
 
-    // Help and version win over everything else, even over a mistake elsewhere.
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            line.action = CommandLineAction::Help;
-            return line;
-        }
-    }
-    for (const std::string& a : args) {
-        if (a == "--version") {
-            line.action = CommandLineAction::Version;
-            return line;
+    // Help and version win over everything else, even over a mistake
+    // elsewhere, and help over version.
+    for (const CommandLineAction action : {CommandLineAction::Help, CommandLineAction::Version}) {
+        for (const std::string& a : args) {
+            const CommandLineFlag* flag = findFlag(a);
+            if ((flag != nullptr && flag->action == action) ||
+                (a == "-h" && action == CommandLineAction::Help)) {
+                line.action = action;
+                return line;
+            }
         }
     }
 
@@ -233,244 +591,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         line.action = CommandLineAction::Error;
         line.error = message;
     };
-    const auto badValue = [&fail](const std::string& flag, const std::string& value,
-                                  const std::string& expected) {
-        fail("bad value " + quoted(value) + " for " + flag + ": " + expected);
-        return false;
-    };
-
-    bool horizonGiven = false;
-    using Handler = std::function<bool(const std::string& flag, const std::string& value)>;
-    const std::map<std::string, Handler> withValue = {
-        {"--render",
-         [&](const std::string& flag, const std::string& v) {
-             if (v.empty()) return badValue(flag, v, "expected a file name");
-             line.renderPath = v;
-             return true;
-         }},
-        {"--positions",
-         [&](const std::string& flag, const std::string& v) {
-             if (v.empty()) return badValue(flag, v, "expected a file name");
-             line.positionsPath = v;
-             return true;
-         }},
-        {"--almanac",
-         [&](const std::string& flag, const std::string& v) {
-             if (v.empty()) return badValue(flag, v, "expected a file name, or - for the screen");
-             line.almanacPath = v;
-             return true;
-         }},
-        {"--horizon",
-         [&](const std::string& flag, const std::string& v) {
-             const std::optional<double> h = strictNumber(v);
-             if (!h || *h < 0.0 || *h > kMaxHorizonDegrees) {
-                 return badValue(flag, v, "expected degrees above the horizon, 0..60");
-             }
-             line.horizonDegrees = *h;
-             horizonGiven = true;
-             return true;
-         }},
-        {"--style",
-         [&](const std::string& flag, const std::string& v) {
-             if (v != "screen" && v != "print") return badValue(flag, v, "expected screen or print");
-             line.printStyle = v == "print";
-             return true;
-         }},
-        {"--page",
-         [&](const std::string& flag, const std::string& v) {
-             std::string key = v;
-             for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-             if (key != "a4" && key != "letter") return badValue(flag, v, "expected A4 or Letter");
-             line.page = key == "a4" ? "A4" : "Letter";
-             return true;
-         }},
-        {"--size",
-         [&](const std::string& flag, const std::string& v) {
-             if (!strictSize(v, line.width, line.height)) {
-                 const std::string limit = std::to_string(kMaxRenderSide);
-                 return badValue(flag, v, "expected WIDTHxHEIGHT, each 1.." + limit);
-             }
-             return true;
-         }},
-        {"--city",
-         [&](const std::string& flag, const std::string& v) {
-             std::string trimmed = v;
-             while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.pop_back();
-             while (!trimmed.empty() && isBlank(trimmed.front())) trimmed.erase(0, 1);
-             if (trimmed.empty()) return badValue(flag, v, "expected a city name");
-             line.city = trimmed;
-             return true;
-         }},
-        {"--latitude",
-         [&](const std::string& flag, const std::string& v) {
-             SignedAngleResult r = strictSignedDegreesMinutes(v, 'S', 'N', 90.0);
-             if (!r.angle) return badValue(flag, v, r.problem);
-             line.latitude = r.angle;
-             return true;
-         }},
-        {"--longitude",
-         [&](const std::string& flag, const std::string& v) {
-             SignedAngleResult r = strictSignedDegreesMinutes(v, 'W', 'E', 180.0);
-             if (!r.angle) return badValue(flag, v, r.problem);
-             line.longitude = r.angle;
-             return true;
-         }},
-        {"--zone",
-         [&](const std::string& flag, const std::string& v) {
-             const std::optional<double> zone = strictNumber(v);
-             if (!zone || *zone < -14.0 || *zone > 14.0) {
-                 return badValue(flag, v, "expected hours east of Greenwich, -14..14");
-             }
-             line.timeZone = zone;
-             return true;
-         }},
-        {"--date",
-         [&](const std::string& flag, const std::string& v) {
-             line.dayNumber = strictDate(v);
-             if (!line.dayNumber) {
-                 return badValue(flag, v,
-                                 "expected YEAR/MONTH/DAY or YEAR-MONTH-DAY from -32768/1/1 to "
-                                 "32767/12/31");
-             }
-             return true;
-         }},
-        {"--time",
-         [&](const std::string& flag, const std::string& v) {
-             line.timeOfDay = strictTime(v);
-             if (!line.timeOfDay) return badValue(flag, v, "expected HOURS:MINUTES:SECONDS");
-             return true;
-         }},
-        {"--towards",
-         [&](const std::string& flag, const std::string& v) {
-             line.viewAzimuth = strictDegreesMinutes(v);
-             if (!line.viewAzimuth) {
-                 return badValue(flag, v,
-                                 "expected an azimuth in degrees and minutes, e.g. \"180 0\"");
-             }
-             return true;
-         }},
-        {"--magnitude",
-         [&](const std::string& flag, const std::string& v) {
-             line.limitingMagnitude = strictNumber(v);
-             if (!line.limitingMagnitude || *line.limitingMagnitude < -1.5 ||
-                 *line.limitingMagnitude > 5.0) {
-                 return badValue(flag, v, "expected a magnitude, -1.5..5.0");
-             }
-             return true;
-         }},
-        {"--bright",
-         [&](const std::string& flag, const std::string& v) {
-             line.percentBright = strictNumber(v);
-             if (!line.percentBright || *line.percentBright < 0.0 || *line.percentBright > 100.0) {
-                 return badValue(flag, v, "expected a percentage, 0..100");
-             }
-             return true;
-         }},
-        {"--constellations",
-         [&](const std::string& flag, const std::string& v) {
-             if (v == "names") {
-                 line.constellations = ConstellationLabels::Names;
-             } else if (v == "codes") {
-                 line.constellations = ConstellationLabels::Codes;
-             } else {
-                 return badValue(flag, v, "expected names or codes");
-             }
-             return true;
-         }},
-        {"--lines",
-         [&](const std::string& flag, const std::string& v) {
-             const std::map<std::string, bool CommandLine::*> families = {
-                 {"altitude", &CommandLine::altitudeLines},
-                 {"azimuth", &CommandLine::azimuthLines},
-                 {"declination", &CommandLine::declinationLines},
-                 {"right-ascension", &CommandLine::rightAscensionLines},
-                 {"ecliptic", &CommandLine::ecliptic},
-                 {"longitude", &CommandLine::celestialLongitudeLines},
-             };
-             std::vector<bool CommandLine::*> chosen;
-             std::size_t start = 0;
-             while (true) {
-                 const std::size_t comma = v.find(',', start);
-                 const std::size_t length =
-                     comma == std::string::npos ? std::string::npos : comma - start;
-                 const std::string name = v.substr(start, length);
-                 const auto it = families.find(name);
-                 if (it == families.end()) {
-                     return badValue(flag, v,
-                                     "expected a comma list of altitude, azimuth, declination, "
-                                     "right-ascension, ecliptic, longitude");
-                 }
-                 chosen.push_back(it->second);
-                 if (comma == std::string::npos) break;
-                 start = comma + 1;
-             }
-             for (bool CommandLine::*member : chosen) line.*member = true;
-             return true;
-         }},
-    };
-    const auto wholeNumber = [](const std::string& v, long lo, long hi) -> std::optional<int> {
-        const char* p = v.c_str();
-        skipBlanks(p);
-        if (!std::isdigit(static_cast<unsigned char>(*p))) return std::nullopt;
-        long n = 0;
-        while (std::isdigit(static_cast<unsigned char>(*p))) {
-            if (n <= hi) n = n * 10 + (*p - '0');
-            ++p;
-        }
-        if (!atEnd(p) || n < lo || n > hi) return std::nullopt;
-        return static_cast<int>(n);
-    };
-    const std::map<std::string, Handler> timeLapse = {
-        {"--animate",
-         [&](const std::string& flag, const std::string& v) {
-             if (v == "hour") {
-                 line.animationMode = kAnimateByHour;
-             } else if (v == "sidereal-day") {
-                 line.animationMode = kAnimateBySiderealDay;
-             } else if (v == "civil-day") {
-                 line.animationMode = kAnimateByCivilDay;
-             } else {
-                 return badValue(flag, v, "expected hour, sidereal-day or civil-day");
-             }
-             return true;
-         }},
-        {"--frames",
-         [&](const std::string& flag, const std::string& v) {
-             const std::optional<int> n = wholeNumber(v, 1, kMaxFrames);
-             if (!n) return badValue(flag, v, "expected a frame count, 1.." + std::to_string(kMaxFrames));
-             line.frames = *n;
-             return true;
-         }},
-        {"--frame-ms",
-         [&](const std::string& flag, const std::string& v) {
-             line.frameMs = wholeNumber(v, kMinFrameMs, kMaxFrameMs);
-             if (!line.frameMs) {
-                 return badValue(flag, v,
-                                 "expected milliseconds per frame, " + std::to_string(kMinFrameMs) +
-                                     ".." + std::to_string(kMaxFrameMs));
-             }
-             return true;
-         }},
-    };
-    const std::map<std::string, bool CommandLine::*> switches = {
-        {"--gmt", &CommandLine::gmt},
-        {"--daylight-saving", &CommandLine::daylightSaving},
-        {"--zenith", &CommandLine::zenith},
-        {"--no-stars", &CommandLine::noStars},
-        {"--no-planets", &CommandLine::noPlanets},
-        {"--no-moon", &CommandLine::noMoon},
-        {"--precise", &CommandLine::precise},
-        {"--planet-names", &CommandLine::planetNames},
-    };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        std::string flag = arg;
+        std::string name = arg;
         std::optional<std::string> value;
         if (arg.compare(0, 2, "--") == 0) {
             const std::size_t eq = arg.find('=');
             if (eq != std::string::npos) {
-                flag = arg.substr(0, eq);
+                name = arg.substr(0, eq);
                 value = arg.substr(eq + 1);
             }
         } else {
@@ -478,34 +607,37 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             return line;
         }
 
-        if (const auto sw = switches.find(flag); sw != switches.end()) {
+        const CommandLineFlag* flag = findFlag(name);
+        if (flag == nullptr || (flag->read == nullptr && flag->sets == nullptr)) {
+            // --help=... and --version=... are no flags either.
+            fail("unknown flag " + quoted(name) + " (see --help)");
+            return line;
+        }
+        if (flag->sets != nullptr) {
             if (value) {
-                fail(flag + " takes no value (given " + quoted(*value) + ")");
+                fail(name + " takes no value (given " + quoted(*value) + ")");
                 return line;
             }
-            line.*(sw->second) = true;
+            line.*(flag->sets) = true;
             continue;
-        }
-        const Handler* handler = nullptr;
-        if (const auto h = withValue.find(flag); h != withValue.end()) handler = &h->second;
-        if (const auto h = timeLapse.find(flag); h != timeLapse.end()) handler = &h->second;
-        if (handler == nullptr) {
-            fail("unknown flag " + quoted(flag) + " (see --help)");
-            return line;
         }
         if (!value) {
             if (i + 1 >= args.size()) {
-                fail(flag + " needs a value");
+                fail(name + " needs a value");
                 return line;
             }
             value = args[++i];
         }
-        if (!(*handler)(flag, *value)) return line;
+        std::string problem;
+        if (!flag->read(line, *value, problem)) {
+            fail("bad value " + quoted(*value) + " for " + name + ": " + problem);
+            return line;
+        }
     }
 
     if (line.city && (line.latitude || line.longitude)) {
         fail("--city cannot be combined with --latitude or --longitude");
-    } else if (horizonGiven && line.almanacPath.empty()) {
+    } else if (line.horizonGiven && line.almanacPath.empty()) {
         fail("--horizon is the horizon of --almanac: give --almanac FILE.csv or -");
     } else if (!line.almanacPath.empty() && line.animationMode != 0) {
         fail("--almanac cannot be combined with --animate: write the almanac by itself");
@@ -611,70 +743,50 @@ bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSett
 }
 
 std::string commandLineUsage() {
-    return "Usage: nocturo [FLAGS]\n"
-           "Draws the night sky. With --render, --positions or --almanac it writes files and\n"
-           "opens no window; otherwise the desktop program starts with the given settings.\n"
-           "\n"
-           "Output:\n"
-           "  --render FILE            write the picture of the window's client area; the\n"
-           "                           name's ending picks the format: .png, .svg or .pdf\n"
-           "  --style screen|print     colours: the screen's (default) or dark on white\n"
-           "  --page A4|Letter         fit a PDF to the paper with margins (default: the\n"
-           "                           page is the client size at 96 dpi)\n"
-           "  --positions FILE.csv     write every drawn star, planet, Moon and label\n"
-           "  --size WxH               client size in pixels, each 1..4000 (default 800x600)\n"
-           "  --almanac FILE.csv       write the next 24 hours' rise, transit and set of the\n"
-           "                           Sun, the Moon and the planets, the twilights and the\n"
-           "                           Moon's next phases; - prints them as a table\n"
-           "  --horizon DEG            the almanac's horizon (trees, roofs), 0..60 degrees\n"
-           "                           above the true one (default 0)\n"
-           "Place:\n"
-           "  --city NAME              a city of cities.dat (any case); sets its place and zone\n"
-           "  --latitude \"45 30 N\"     degrees, minutes (optional) and N or S in either\n"
-           "                           case, or a minus for south: \"33 52 S\", \"33.5s\",\n"
-           "                           \"-33 52\" (not a minus and a letter together)\n"
-           "  --longitude \"75 0 W\"     degrees, minutes and E or W, or a minus for west;\n"
-           "                           sets the zone to the nearest whole hour unless\n"
-           "                           --zone is given\n"
-           "  --zone HOURS             hours east of Greenwich, -14..14\n"
-           "Instant (default: now, by the computer's clock, in the place's zone):\n"
-           "  --date Y/M/D             year (astronomical: 0 is 1 BC), month, day; also\n"
-           "                           Y-M-D (\"2026-12-24\", \"-500-3-15\")\n"
-           "  --time H:M:S             time of day\n"
-           "  --gmt                    the date and time are Greenwich Mean Time (and shown so)\n"
-           "  --daylight-saving        local civil time is one hour ahead of standard time\n"
-           "View:\n"
-           "  --towards \"180 0\"        azimuth looked towards, degrees and minutes (0 North)\n"
-           "  --zenith                 Zenith projection (default: Horizon)\n"
-           "  --magnitude M            limiting magnitude, -1.5..5.0 (default 3.5)\n"
-           "  --bright PERCENT         share of bright stars drawn large, 0..100 (default 20)\n"
-           "  --no-stars               do not draw the stars\n"
-           "  --no-planets             do not draw the Sun and the planets\n"
-           "  --no-moon                do not draw the Moon (and leave its columns out of\n"
-           "                           --positions)\n"
-           "  --planet-names           write the names of the Sun and the planets\n"
-           "  --precise                precise positions (ERFA): stars with proper motion,\n"
-           "                           nutation and aberration, apparent sidereal time,\n"
-           "                           the Sun and planets from ERFA's theories\n"
-           "  --constellations names|codes\n"
-           "                           write the constellations' names or codes\n"
-           "  --lines LIST             comma list of altitude, azimuth, declination,\n"
-           "                           right-ascension, ecliptic, longitude\n"
-           "Time-lapse (with --render FILE.gif or a PNG series, and/or --positions):\n"
-           "  --animate hour|sidereal-day|civil-day\n"
-           "                           step the instant as the window's animation does\n"
-           "  --frames N               frames to write, 1..100000 (the first: the settings)\n"
-           "  --frame-ms D             GIF frame delay in milliseconds, 10..65535 (default\n"
-           "                           100; stored in hundredths of a second)\n"
-           "  --render NAME-%04d.png   a PNG series: one %d (optionally %0Nd) for the frame\n"
-           "                           number from 1, %% for a percent sign\n"
-           "  --positions FILE.csv     with --animate: every frame's rows, preceded by the\n"
-           "                           columns frame and gmt (Greenwich \"Y/M/D H:MM:SS\")\n"
-           "Other:\n"
-           "  --help                   print this text\n"
-           "  --version                print the version\n"
-           "\n"
-           "Every flag also takes the form --flag=value.\n";
+    struct Section {
+        FlagSection section;
+        const char* heading;
+    };
+    static constexpr Section kSections[] = {
+        {FlagSection::Output, "\nOutput:"},
+        {FlagSection::Place, "Place:"},
+        {FlagSection::Instant, "Instant (default: now, by the computer's clock, in the place's zone):"},
+        {FlagSection::View, "View:"},
+        {FlagSection::TimeLapse,
+         "Time-lapse (with --render FILE.gif or a PNG series, and/or --positions):"},
+        {FlagSection::Other, "Other:"},
+    };
+    // A flag and its value take the first column; a longer one has a line of
+    // its own, its description starting under the column.
+    constexpr std::size_t kColumn = 25;
+    const std::string indent(2 + kColumn, ' ');
+
+    std::string text =
+        "Usage: nocturo [FLAGS]\n"
+        "Draws the night sky. With --render, --positions or --almanac it writes files and\n"
+        "opens no window; otherwise the desktop program starts with the given settings.\n";
+    for (const Section& section : kSections) {
+        text += section.heading;
+        text += '\n';
+        for (const CommandLineFlag& flag : kFlags) {
+            if (flag.section != section.section) continue;
+            std::string head = flag.name;
+            if (flag.value != nullptr) head += std::string(" ") + flag.value;
+            text += "  " + head;
+            if (head.size() < kColumn - 1) {
+                text += std::string(kColumn - head.size(), ' ');
+            } else {
+                text += "\n" + indent;
+            }
+            for (const char* c = flag.help; *c != '\0'; ++c) {
+                text += *c;
+                if (*c == '\n') text += indent;
+            }
+            text += '\n';
+        }
+    }
+    text += "\nEvery flag also takes the form --flag=value.\n";
+    return text;
 }
 
 }  // namespace nocturo

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct CommandLine {
     std::string positionsPath;  // --positions
     std::string almanacPath;    // --almanac: a CSV file, or "-" for a table on stdout
     double horizonDegrees = 0.0;  // --horizon: the observer's horizon for the almanac
+    bool horizonGiven = false;
     int width = kDefaultRenderWidth;
     int height = kDefaultRenderHeight;
     bool printStyle = false;  // --style print: dark on white
@@ -95,6 +97,28 @@ struct CommandLine {
     }
 };
 
+// Where --help lists a flag, in this order.
+enum class FlagSection { Output, Place, Instant, View, TimeLapse, Other };
+
+// One flag of the command line. The parser and --help both read the flag
+// table, so a flag is named, described and read in one place.
+struct CommandLineFlag {
+    const char* name = nullptr;   // "--render"
+    const char* value = nullptr;  // its value as --help shows it ("FILE"); null for a switch
+    FlagSection section = FlagSection::Other;
+    const char* help = nullptr;   // --help's description; '\n' starts another line
+    // A switch sets this field.
+    bool CommandLine::*sets = nullptr;
+    // A flag with a value: stores it, or gives what is wrong with it (the
+    // message's end, usually "expected ...") and returns false.
+    bool (*read)(CommandLine& line, const std::string& value, std::string& problem) = nullptr;
+    // --help and --version: what the flag asks for instead of a run.
+    CommandLineAction action = CommandLineAction::Run;
+};
+
+// Every flag, in the order --help lists them within a section.
+std::span<const CommandLineFlag> commandLineFlags();
+
 // Reads the flags; args are the arguments after the program's name. Checks
 // every value but not the city name (that needs the city list).
 CommandLine parseCommandLine(const std::vector<std::string>& args);
@@ -107,12 +131,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 bool buildViewSettings(const CommandLine& line, const CityList& cities, ViewSettings& out,
                        std::string& error);
 
-// The usage text listing every flag.
+// The usage text listing every flag of the flag table.
 std::string commandLineUsage();
-
-// Up to max city names closest to the given one (without regard to case),
-// best first.
-std::vector<std::string> closeCityNames(const CityList& cities, const std::string& name,
-                                        std::size_t max = 3);
 
 }  // namespace nocturo

@@ -83,9 +83,10 @@ std::string eventText(const std::optional<SkyEvent>& event, const NextEvents& ev
 
 }  // namespace
 
-ObjectCard makeObjectCard(const AppState& app, const PickedObject& picked, double horizon) {
+ObjectCard makeObjectCard(const AppState& app, const PickedObject& picked, double horizon,
+                          bool withEvents) {
     ObjectCard card;
-    card.facts = computeObjectFacts(app, picked, horizon);
+    card.facts = computeObjectFacts(app, picked, horizon, withEvents);
     const ObjectFacts& f = card.facts;
     const ViewSettings& s = app.drawnSettings;
     card.title = f.name;
@@ -118,7 +119,7 @@ ObjectCard makeObjectCard(const AppState& app, const PickedObject& picked, doubl
     add(card, "altitude", "Altitude", printed("%+.2f", altitude) + kDegreeSign, altitude, "deg");
     add(card, "azimuth", "Azimuth", printed("%.2f", azimuth) + kDegreeSign, azimuth, "deg");
 
-    if (f.picked.kind != PickKind::point) {
+    if (f.picked.kind != PickKind::point && withEvents) {
         std::string where = f.aboveHorizon ? "above the horizon" : "below the horizon";
         if (!f.aboveHorizon) {
             if (f.events.alwaysDown) {

@@ -32,8 +32,12 @@ struct ObjectCard {
     std::optional<double> riseJulianDate;
 };
 
-// The card for the drawn settings of app (see computeObjectFacts).
-ObjectCard makeObjectCard(const AppState& app, const PickedObject& picked, double horizon = 0.0);
+// The card for the drawn settings of app (see computeObjectFacts). Without
+// events the visibility, rise, transit and set lines are left out: the
+// events cost the most (tens of milliseconds, hundreds with precise
+// positions), the rest well under a millisecond.
+ObjectCard makeObjectCard(const AppState& app, const PickedObject& picked, double horizon = 0.0,
+                          bool withEvents = true);
 
 // "key: value" lines, the first "name: ...". With labels, "Label: value" (for
 // people: the clipboard).

@@ -182,6 +182,19 @@ std::vector<RankedCityName> rankCityNames(const CityList& cities, const std::str
     return ranked;
 }
 
+std::vector<std::string> closeCityNames(const CityList& cities, const std::string& name,
+                                        std::size_t max) {
+    const std::vector<RankedCityName> ranked = rankCityNames(cities, name);
+    // Names that share little with what was typed are no help.
+    const std::size_t farthest = std::max<std::size_t>(2, name.size() / 3);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < ranked.size() && names.size() < max; ++i) {
+        if (ranked[i].score > farthest) break;
+        names.push_back(ranked[i].name);
+    }
+    return names;
+}
+
 LoadResult loadCityList(const std::string& path, CityList& cities) {
     std::string text;
     std::string error;

@@ -46,4 +46,9 @@ struct RankedCityName {
 };
 std::vector<RankedCityName> rankCityNames(const CityList& cities, const std::string& name);
 
+// Up to max city names close enough to the given one to be offered as "did
+// you mean", best first; none when nothing is near.
+std::vector<std::string> closeCityNames(const CityList& cities, const std::string& name,
+                                        std::size_t max = 3);
+
 }  // namespace nocturo

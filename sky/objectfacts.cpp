@@ -2,6 +2,7 @@
 
 #include <erfa.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -140,7 +141,6 @@ void bodyFacts(ObjectFacts& facts, const AppState& app, int i, const ViewSetting
     const PlanetRecord& body = placed[static_cast<std::size_t>(i)];
     standAt(facts, body.raOfDate, body.decOfDate, s);
     toJ2000(s, body.raOfDate, body.decOfDate, facts.rightAscensionJ2000, facts.declinationJ2000);
-    facts.magnitude = body.magnitude;
     facts.name = i == kSunRecord ? "Sun" : body.name;
 
     double fromEarth = 0.0;
@@ -155,6 +155,13 @@ void bodyFacts(ObjectFacts& facts, const AppState& app, int i, const ViewSetting
         fromSun = distance(helio, origin);
     }
     facts.earthDistanceAu = fromEarth;
+    // The catalogue's magnitude at 1 AU carried to the distances (no phase
+    // term, no rings: a crescent Venus comes out up to a magnitude too
+    // bright, Saturn up to half a magnitude off).
+    const double product = i == kSunRecord ? fromEarth : fromEarth * fromSun;
+    facts.magnitude = product > 0.0 ? app.planets[static_cast<std::size_t>(i)].magnitudeAt1AU +
+                                          5.0 * std::log10(product)
+                                    : std::optional<double>();
     if (i == kSunRecord) return;
     facts.sunDistanceAu = fromSun;
 
@@ -167,6 +174,25 @@ void bodyFacts(ObjectFacts& facts, const AppState& app, int i, const ViewSetting
     const double east = wrapHalfTurn(eclipticLongitudeOf(body.raOfDate, body.decOfDate) -
                                      eclipticLongitudeOf(sun.raOfDate, sun.decOfDate));
     facts.elongationEast = east > 0.0;
+}
+
+// Days since the last new Moon: from the mean month's guess, bisected where
+// the elongation passes zero (a third of the events engine's evaluations).
+double ageOfMoon(const ElongationAt& elongation, double at, double phaseAngle) {
+    constexpr double kSynodicMonth = 29.530589;
+    // The true new Moon stands within about 14 hours of the mean one.
+    const double guess = at - phaseAngle / kTwoPi * kSynodicMonth;
+    double a = guess - 1.5;
+    double b = std::min(guess + 1.5, at);
+    const auto signedElongation = [&elongation](double t) { return wrapHalfTurn(elongation(t)); };
+    if (!(a < b && signedElongation(a) < 0.0 && signedElongation(b) >= 0.0)) {
+        return moonAge(elongation, at);
+    }
+    for (int i = 0; i < 32; ++i) {
+        const double m = 0.5 * (a + b);
+        (signedElongation(m) < 0.0 ? a : b) = m;
+    }
+    return at - 0.5 * (a + b);
 }
 
 void moonFacts(ObjectFacts& facts, const AppState& app, const ViewSettings& s) {
@@ -186,7 +212,7 @@ void moonFacts(ObjectFacts& facts, const AppState& app, const ViewSettings& s) {
     facts.moonDistanceKm = moon.distanceKm;
     const ElongationAt elongation = moonElongation(app.planets, s);
     facts.phaseAngle = wrapTurn(elongation(facts.instant));
-    facts.ageDays = moonAge(elongation, facts.instant);
+    facts.ageDays = ageOfMoon(elongation, facts.instant, *facts.phaseAngle);
 }
 
 }  // namespace
@@ -241,7 +267,8 @@ const char* moonPhaseName(double phaseAngle) {
     return names[k < 0 ? 0 : k];
 }
 
-ObjectFacts computeObjectFacts(const AppState& app, const PickedObject& picked, double horizon) {
+ObjectFacts computeObjectFacts(const AppState& app, const PickedObject& picked, double horizon,
+                               bool withEvents) {
     const ViewSettings& s = app.drawnSettings;
     ObjectFacts facts;
     facts.picked = picked;
@@ -327,7 +354,7 @@ ObjectFacts computeObjectFacts(const AppState& app, const PickedObject& picked, 
                          ? std::string("Point in ") + kConstellationNames[facts.constellation]
                          : std::string("Point of the sky");
     }
-    if (at) facts.events = nextRiseTransitSet(at, facts.instant, horizon);
+    if (at && withEvents) facts.events = nextRiseTransitSet(at, facts.instant, horizon);
     return facts;
 }
 

@@ -78,9 +78,11 @@ struct ObjectFacts {
 // The facts of a picked object for the drawn settings of app (place, instant,
 // model): its records are run through the very steps the driver runs.
 // horizon: the observer's horizon altitude for rising and setting (radians).
-// A star record or planet record out of range gives an empty name.
+// Without withEvents the rise, transit and set are left out (they cost the
+// most: two days of the object's path). A star record or planet record out
+// of range gives an empty name.
 ObjectFacts computeObjectFacts(const AppState& app, const PickedObject& picked,
-                               double horizon = 0.0);
+                               double horizon = 0.0, bool withEvents = true);
 
 // "new Moon", "waxing crescent", "first quarter", ... for the Moon's
 // longitude minus the Sun's (radians).

@@ -392,6 +392,49 @@ TEST_F(CommandLineTest, HelpAndVersionWinOverEverything) {
     }
 }
 
+// The flag table gives both the parser and --help: every flag is listed once
+// at the start of a line, and the parser reads each as its row says.
+TEST(CommandLineFlagTable, EveryFlagIsListedOnceAndReadAsItsRowSays) {
+    const std::string usage = commandLineUsage();
+    ASSERT_GE(commandLineFlags().size(), 30u);
+    for (const CommandLineFlag& flag : commandLineFlags()) {
+        SCOPED_TRACE(flag.name);
+        const std::string head = std::string("\n  ") + flag.name;
+        std::size_t listed = 0;
+        for (std::size_t at = usage.find(head); at != std::string::npos; at = usage.find(head, at + 1)) {
+            const char after = usage[at + head.size()];
+            if (after == ' ' || after == '\n') ++listed;
+        }
+        EXPECT_EQ(listed, 1u);
+        ASSERT_NE(flag.help, nullptr);
+        const CommandLine alone = parseCommandLine({flag.name});
+        if (flag.action != CommandLineAction::Run) {
+            EXPECT_EQ(alone.action, flag.action);
+        } else if (flag.sets != nullptr) {
+            EXPECT_EQ(flag.value, nullptr) << "a switch shows no value";
+            EXPECT_EQ(flag.read, nullptr);
+            EXPECT_TRUE(alone.*(flag.sets));
+            EXPECT_NE(parseCommandLine({std::string(flag.name) + "=1"}).error.find("takes no value"),
+                      std::string::npos);
+        } else {
+            ASSERT_NE(flag.read, nullptr);
+            ASSERT_NE(flag.value, nullptr);
+            EXPECT_EQ(alone.action, CommandLineAction::Error);
+            EXPECT_EQ(alone.error, std::string(flag.name) + " needs a value");
+        }
+    }
+    // Each section once, in the order of a run: what to write, where, when, what to draw.
+    std::size_t last = 0;
+    for (const char* heading : {"\nOutput:\n", "\nPlace:\n", "\nInstant (", "\nView:\n",
+                                "\nTime-lapse (", "\nOther:\n"}) {
+        const std::size_t at = usage.find(heading);
+        ASSERT_NE(at, std::string::npos) << heading;
+        EXPECT_GT(at, last) << heading;
+        last = at;
+    }
+    EXPECT_EQ(parseCommandLine({"--help=1"}).error, "unknown flag \"--help\" (see --help)");
+}
+
 // Every bad command line is refused with a message naming what is wrong.
 TEST(CommandLineErrors, BadFlagsAndValuesAreRefused) {
     struct Case {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -82,9 +84,9 @@ std::string sixDecimals(double v) {
 const Args kLondonNight = {"--city", "London", "--date", "2026/12/22", "--time", "22:00", "--zenith",
                            "--magnitude", "5"};
 
-// The objects of the positions list (every body, every 16th star: a card
-// looks two days ahead for its events) get cards with the same altitude and
-// azimuth, to the list's six decimals, in both models.
+// Every object of the positions list gets a card with the same altitude and
+// azimuth, to the list's six decimals, in both models. (Without the events:
+// they take no part in where the object stands now, and cost the most.)
 TEST_F(ObjectCardTest, AltitudeAndAzimuthEqualThePositionsRowOfEveryDrawnObject) {
     if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     for (const bool precise : {false, true}) {
@@ -104,7 +106,6 @@ TEST_F(ObjectCardTest, AltitudeAndAzimuthEqualThePositionsRowOfEveryDrawnObject)
             ASSERT_GE(f.size(), 8u) << line;
             PickedObject picked;
             if (f[0] == "star") {
-                if (std::stoi(f[1]) % 16 != 0) continue;
                 picked = pickStar(std::stoi(f[1]));
                 ++stars;
             } else if (f[0] == "planet") {
@@ -116,14 +117,14 @@ TEST_F(ObjectCardTest, AltitudeAndAzimuthEqualThePositionsRowOfEveryDrawnObject)
             } else {
                 continue;
             }
-            const ObjectCard card = makeObjectCard(*app, picked);
+            const ObjectCard card = makeObjectCard(*app, picked, 0.0, false);
             SCOPED_TRACE(line + (precise ? " (precise)" : " (classic)"));
             EXPECT_EQ(sixDecimals(number(card, "altitude")), f[4]);
             EXPECT_EQ(sixDecimals(number(card, "azimuth")), f[5]);
             EXPECT_TRUE(card.facts.aboveHorizon);
-            EXPECT_EQ(value(card, "visibility").rfind("above the horizon", 0), 0u);
+            EXPECT_EQ(findCardLine(card, "rise"), nullptr);
         }
-        EXPECT_GT(stars, 30);
+        EXPECT_GT(stars, 500);
         EXPECT_GE(bodies, 3);
         EXPECT_EQ(moons, 1);
     }
@@ -272,6 +273,111 @@ TEST_F(ObjectCardTest, JsonHoldsEveryLineAndItsNumber) {
     ObjectCard odd;
     odd.lines.push_back({"name", "Name", "a \"b\"\\\n\x01", std::nullopt, ""});
     EXPECT_EQ(cardJson(odd), "{\n  \"name\": \"a \\\"b\\\"\\\\\\n\\u0001\"\n}\n");
+}
+
+// Distances, elongations and the Moon's phase, distance and age against
+// astropy (tools/card_reference.py): close in the precise model, within the
+// mean elements' reach in the classic one.
+void checkAgainstAstropy(bool precise) {
+    std::ifstream in(std::string(NOCTURO_TEST_FIXTURES) + "/card_reference.csv");
+    ASSERT_TRUE(in) << "card_reference.csv";
+    auto app = std::make_unique<AppState>();
+    std::string error;
+    ASSERT_TRUE(loadDataFiles(*app, error)) << error;
+    initialiseAppState(*app);
+    const char* const planets[] = {"mercury", "venus", "sun", "mars", "jupiter",
+                                   "saturn", "uranus", "neptune"};
+    struct Worst {
+        double value = 0.0;
+        std::string where;
+    };
+    std::map<std::string, Worst> worst;
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line.rfind("day_number", 0) == 0) continue;
+        const std::vector<std::string> f = split(line);
+        ASSERT_EQ(f.size(), 5u) << line;
+        const double truth = std::stod(f[4]);
+        {
+            ViewSettings& s = app->drawnSettings;
+            s.gmtInstant.dayNumber = std::stod(f[0]);
+            s.gmtInstant.timeOfDay.setArcSeconds(std::stoi(f[1]) * 15);
+            s.gmtPrimary = 1;
+            s.precisePositions = precise ? 1 : 0;
+            deriveFromGmtInstant(s);
+            PickedObject picked = pickMoon();
+            for (int i = 0; i < kPlanetCount - 1; ++i) {
+                if (f[2] == planets[i]) picked = pickPlanet(i);
+            }
+            const ObjectFacts facts = computeObjectFacts(*app, picked, 0.0, false);
+            double got = NAN;
+            double tolerance = 0.0;
+            const std::string& q = f[3];
+            if (q == "earth_au") {
+                got = *facts.earthDistanceAu;
+                tolerance = precise ? 2e-5 * truth : 0.05 * truth;
+            } else if (q == "sun_au") {
+                got = *facts.sunDistanceAu;
+                tolerance = precise ? 2e-5 * truth : 0.03 * truth;
+            } else if (q == "elongation_deg") {
+                got = *facts.elongation * 180.0 / kPi;
+                tolerance = precise ? 0.02 : 2.5;  // the card's are topocentric
+            } else if (q == "distance_km") {
+                got = *facts.moonDistanceKm;
+                tolerance = 50.0;  // moon98 against astropy's own lunar series
+            } else if (q == "illuminated") {
+                got = *facts.illuminated;
+                tolerance = precise ? 0.002 : 0.01;
+            } else if (q == "age_days") {
+                got = *facts.ageDays;
+                tolerance = precise ? 0.002 : 0.05;
+            }
+            EXPECT_NEAR(got, truth, tolerance) << line << (precise ? " precise" : " classic");
+            Worst& w = worst[f[2] + " " + q + (precise ? " precise" : " classic")];
+            if (std::fabs(got - truth) >= w.value) w = {std::fabs(got - truth), line};
+            ++rows;
+        }
+    }
+    EXPECT_EQ(rows, 11 * (1 + 7 * 3 + 3));
+    for (const auto& [what, w] : worst) {
+        std::printf("largest difference, %s: %.6g (%s)\n", what.c_str(), w.value, w.where.c_str());
+    }
+}
+
+// Planets' magnitudes against published ones at oppositions (the almanacs'
+// figures): Mars 2020 Oct 13 -2.6, Jupiter 2023 Nov 3 -2.9; and the Sun.
+// (Saturn's rings are not modelled: its magnitude is off by up to half a magnitude.)
+TEST_F(ObjectCardTest, PlanetMagnitudesMatchPublishedOnes) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    struct Case {
+        const char* date;
+        PickedObject picked;
+        double magnitude;
+    };
+    const Case cases[] = {{"2020/10/13", pickPlanet(3), -2.6},
+                          {"2023/11/3", pickPlanet(4), -2.9},
+                          {"2024/1/3", pickSun(), -26.78}};
+    for (const bool precise : {false, true}) {
+        for (const Case& c : cases) {
+            Args args = {"--city", "London", "--date", c.date, "--time", "0:00", "--gmt"};
+            if (precise) args.push_back("--precise");
+            const std::unique_ptr<AppState> app = sky(args);
+            ASSERT_TRUE(app);
+            const ObjectFacts facts = computeObjectFacts(*app, c.picked, 0.0, false);
+            ASSERT_TRUE(facts.magnitude);
+            EXPECT_NEAR(*facts.magnitude, c.magnitude, 0.1) << c.date << (precise ? " precise" : "");
+        }
+    }
+}
+
+TEST_F(ObjectCardTest, BodyNumbersAgreeWithAstropyClassic) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    checkAgainstAstropy(false);
+}
+
+TEST_F(ObjectCardTest, BodyNumbersAgreeWithAstropyPrecise) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    checkAgainstAstropy(true);
 }
 
 }  // namespace

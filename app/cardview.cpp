@@ -44,10 +44,10 @@ bool drawnKind(const PickedObject& picked, ObjectKind& kind) {
     }
 }
 
-CardView makeCardView(const AppState& app, SkySelection& selection) {
+CardView makeCardView(const AppState& app, SkySelection& selection, bool withEvents) {
     CardView view;
     if (!selection.active) return view;
-    const ObjectCard card = makeObjectCard(app, selection.picked);
+    const ObjectCard card = makeObjectCard(app, selection.picked, 0.0, withEvents);
     view.title = card.title;
     view.text = cardText(card, true);
     view.altitude = card.facts.altitude;

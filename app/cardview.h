@@ -43,7 +43,8 @@ struct CardView {
 };
 
 // The card of the selection for the drawn settings; keeps the selection's
-// place of date up to date.
-CardView makeCardView(const AppState& app, SkySelection& selection);
+// place of date up to date. Without events (rise, transit and set, the
+// costly part) for the quick refreshes while time runs.
+CardView makeCardView(const AppState& app, SkySelection& selection, bool withEvents = true);
 
 }  // namespace nocturo

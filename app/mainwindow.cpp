@@ -195,6 +195,11 @@ void MainWindow::runStartupDialogs(bool placeGiven, bool instantGiven) {
 
 void MainWindow::wake() {
     if (!started_ || modalDepth_ > 0 || windowHidden(app_)) return;
+    // Time has stopped: the card gets its rise, transit and set again.
+    if (cardWithoutEvents_ && app_.currentSettings.animationMode == kAnimateStopped &&
+        !cardTimer_.isActive()) {
+        cardTimer_.start(0);
+    }
     if (!idleTimer_.isActive()) idleTimer_.start();
 }
 

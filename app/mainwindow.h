@@ -139,7 +139,8 @@ private:
     std::unique_ptr<NameResolver> resolver_;
     QElapsedTimer cardClock_;          // the card follows running time a few times a second
     QTimer cardTimer_;
-    bool placeCardAfterPicture_ = false;  // the view turns: the card goes beside the object then
+    bool placeCardAfterPicture_ = false;
+    bool cardWithoutEvents_ = false;  // made while time ran: complete it when time stops  // the view turns: the card goes beside the object then
 };
 
 // Frame interval of the screen the window is on, in nanoseconds.

@@ -91,7 +91,7 @@ void MainWindow::goToObject(const SkyObject& object) {
     s.picked = pickedFromSkyObject(object);
     select(s);
     // Turn the view towards it; the card goes beside it in the new picture.
-    const CardView view = makeCardView(app_, selection_);
+    const CardView view = makeCardView(app_, selection_, false);
     if (selection_.placeKnown) {
         app_.currentSettings.viewAzimuth.setRadians(view.azimuth);
         placeCardAfterPicture_ = true;
@@ -131,6 +131,7 @@ void MainWindow::clearSelection() {
     sky_->selectionChanged();
     cardTimer_.stop();
     placeCardAfterPicture_ = false;
+    cardWithoutEvents_ = false;
     if (card_ != nullptr && card_->isVisible()) card_->close();
 }
 
@@ -181,7 +182,11 @@ void MainWindow::refreshCard(bool place) {
             wake();
         };
     }
-    const CardView view = makeCardView(app_, selection_);
+    // While time runs the card leaves out the rise, transit and set, which
+    // take tens of milliseconds to find; they come back when time stops.
+    const bool withEvents = app_.currentSettings.animationMode == kAnimateStopped;
+    cardWithoutEvents_ = !withEvents;
+    const CardView view = makeCardView(app_, selection_, withEvents);
     sky_->selectionChanged();  // a place of date may have come with the card
     card_->setCard(QString::fromStdString(view.title), QString::fromStdString(view.text),
                    view.riseOffered ? tr("&Set Time to Rise (%1)").arg(QString::fromStdString(view.riseWhen))

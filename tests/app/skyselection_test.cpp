@@ -29,6 +29,16 @@
 namespace nocturo {
 namespace {
 
+bool widgetApplication() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "skyselection_test";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 // A window of any size goes beside any point of the screen, within the
 // screen and clear of the point, wherever there is room.
 TEST(PlaceBeside, WithinTheScreenAndNeverOverThePoint) {
@@ -57,15 +67,7 @@ TEST(PlaceBeside, WithinTheScreenAndNeverOverThePoint) {
 class SkySelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "skyselection_test";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            GTEST_SKIP() << "needs a widget application";
-        }
+        if (!widgetApplication()) GTEST_SKIP() << "needs a widget application";
         ::setenv("NOCTURO_DATA_DIR", NOCTURO_SOURCE_DATADIR, 1);
         app_ = std::make_unique<AppState>();
         std::string error;
@@ -274,15 +276,7 @@ namespace {
 class FindDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "skyselection_test";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            GTEST_SKIP() << "needs a widget application";
-        }
+        if (!widgetApplication()) GTEST_SKIP() << "needs a widget application";
         std::string error;
         ASSERT_TRUE(loadStarNames(std::string(NOCTURO_SOURCE_DATADIR) + "/starnames.dat", names_, error))
             << error;

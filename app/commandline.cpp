@@ -310,11 +310,31 @@ const CommandLineFlag kFlags[] = {
          line.almanacPath = v;
          return true;
      }},
+    {.name = "--info",
+     .value = "NAME",
+     .section = S::Output,
+     .help = "print the card of a star, planet, the Sun, the Moon or\n"
+             "a constellation as \"key: value\" lines: designations,\n"
+             "magnitude, constellation, places, altitude, azimuth,\n"
+             "next rise, transit and set (\"Betelgeuse\", \"alpha Ori\",\n"
+             "\"58 Ori\", \"HR 2061\", \"HD 39801\", \"Mars\")",
+     .read = [](CommandLine& line, const std::string& v, std::string& problem) {
+         if (v.find_first_not_of(" \t") == std::string::npos) {
+             problem = "expected the name of a star, planet or constellation";
+             return false;
+         }
+         line.infoName = v;
+         return true;
+     }},
+    {.name = "--json",
+     .section = S::Output,
+     .help = "print the --info card as one JSON object",
+     .sets = &CommandLine::json},
     {.name = "--horizon",
      .value = "DEG",
      .section = S::Output,
-     .help = "the almanac's horizon (trees, roofs), 0..60 degrees\n"
-             "above the true one (default 0)",
+     .help = "the almanac's and the card's horizon (trees, roofs),\n"
+             "0..60 degrees above the true one (default 0)",
      .read = [](CommandLine& line, const std::string& v, std::string& problem) {
          const std::optional<double> h = strictNumber(v);
          if (!h || *h < 0.0 || *h > kMaxHorizonDegrees) {
@@ -637,8 +657,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
     if (line.city && (line.latitude || line.longitude)) {
         fail("--city cannot be combined with --latitude or --longitude");
-    } else if (line.horizonGiven && line.almanacPath.empty()) {
-        fail("--horizon is the horizon of --almanac: give --almanac FILE.csv or -");
+    } else if (line.horizonGiven && line.almanacPath.empty() && line.infoName.empty()) {
+        fail("--horizon is the horizon of --almanac and --info: give --almanac FILE.csv or -, "
+             "or --info NAME");
+    } else if (line.json && line.infoName.empty()) {
+        fail("--json prints the card of --info: give --info NAME");
+    } else if (!line.infoName.empty() && line.almanacPath == "-") {
+        fail("--info and --almanac - both print on standard output: give the almanac a file name");
+    } else if (!line.infoName.empty() && line.animationMode != 0) {
+        fail("--info cannot be combined with --animate: print the card by itself");
     } else if (!line.almanacPath.empty() && line.animationMode != 0) {
         fail("--almanac cannot be combined with --animate: write the almanac by itself");
     } else if (line.animationMode != 0 && line.frames == 0) {

@@ -47,7 +47,9 @@ struct CommandLine {
     std::string renderPath;     // --render
     std::string positionsPath;  // --positions
     std::string almanacPath;    // --almanac: a CSV file, or "-" for a table on stdout
-    double horizonDegrees = 0.0;  // --horizon: the observer's horizon for the almanac
+    std::string infoName;  // --info: the object whose card is printed on stdout
+    bool json = false;     // --json: the card as JSON
+    double horizonDegrees = 0.0;  // --horizon: the observer's horizon for the almanac and the card
     bool horizonGiven = false;
     int width = kDefaultRenderWidth;
     int height = kDefaultRenderHeight;
@@ -93,7 +95,8 @@ struct CommandLine {
     bool placeGiven() const { return city || latitude || longitude; }
     bool instantGiven() const { return dayNumber || timeOfDay; }
     bool wantsOutput() const {
-        return !renderPath.empty() || !positionsPath.empty() || !almanacPath.empty();
+        return !renderPath.empty() || !positionsPath.empty() || !almanacPath.empty() ||
+               !infoName.empty();
     }
 };
 

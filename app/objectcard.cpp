@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "catalog/constellations.h"
+#include "catalog/resolver.h"
 #include "kernel/textforms.h"
 #include "sky/almanac.h"
 
@@ -238,6 +239,38 @@ std::string cardJson(const ObjectCard& card) {
     }
     out += first ? "}\n" : "\n}\n";
     return out;
+}
+
+bool cardForName(const AppState& app, const std::string& name, double horizon, ObjectCard& card,
+                 std::string& error) {
+    std::vector<std::string> planetNames;
+    for (const PlanetRecord& body : app.planets) planetNames.emplace_back(body.name);
+    const NameResolver resolver(app.starNames, planetNames);
+    const Resolution found = resolver.resolve(name);
+    if (found.matches.size() == 1) {
+        card = makeObjectCard(app, pickedFromSkyObject(found.matches.front()), horizon);
+        if (!card.lines.empty()) return true;
+        error = "nothing to say about \"" + name + "\"";
+        return false;
+    }
+    if (found.matches.empty()) {
+        error = "no star, planet or constellation is called \"" + name + "\"";
+        if (!found.suggestions.empty()) error += "; did you mean " + joined(found.suggestions) + "?";
+        return false;
+    }
+    // Several objects: each by a name of its own (a star by its HR number too).
+    std::vector<std::string> candidates;
+    for (const SkyObject& object : found.matches) {
+        std::string candidate = object.name;
+        const auto i = static_cast<std::size_t>(object.index);
+        if (object.kind == ObjectKind::star && object.index >= 0 && i < app.starNames.size()) {
+            candidate += " (HR " + std::to_string(app.starNames[i].hr) + ")";
+        }
+        candidates.push_back(candidate);
+    }
+    error = "\"" + name + "\" names " + std::to_string(found.matches.size()) +
+            " objects: " + joined(candidates) + "; give one of them";
+    return false;
 }
 
 const CardLine* findCardLine(const ObjectCard& card, const std::string& key) {

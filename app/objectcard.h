@@ -47,6 +47,13 @@ std::string cardText(const ObjectCard& card, bool labels = false);
 // its number ("altitude": "+23.46°", "altitude_deg": 23.4567).
 std::string cardJson(const ObjectCard& card);
 
+// --info: the card of the object a typed name names (any of the resolver's
+// forms), for the drawn settings of app. False with a message when the name
+// names nothing (the nearest names offered) or several objects (each listed
+// by a name that names it alone).
+bool cardForName(const AppState& app, const std::string& name, double horizon, ObjectCard& card,
+                 std::string& error);
+
 // The card line with a key, or null.
 const CardLine* findCardLine(const ObjectCard& card, const std::string& key);
 

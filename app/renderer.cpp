@@ -14,6 +14,7 @@
 #include "app/filewriter.h"
 #include "app/framepattern.h"
 #include "app/timelapse.h"
+#include "app/objectcard.h"
 #include "app/picturesinks.h"
 #include "app/version.h"
 #include "kernel/textforms.h"
@@ -111,6 +112,16 @@ bool checkOutputNames(const CommandLine& line, std::string& error) {
         }
     }
     return true;
+}
+
+// The card on standard output; a failed write (a full disc, a closed pipe)
+// is an error, not a quiet success.
+int printCard(std::ostream& out, std::ostream& err, const std::string& text) {
+    out << text;
+    out.flush();
+    if (out) return 0;
+    err << "nocturo: cannot write the card to standard output\n";
+    return kExitBadInput;
 }
 
 }  // namespace
@@ -217,8 +228,8 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
             break;
     }
     if (!line.wantsOutput()) {
-        err << "nocturo: nothing to write: give --render FILE.png, --positions FILE.csv or "
-               "--almanac FILE.csv\n";
+        err << "nocturo: nothing to write: give --render FILE.png, --positions FILE.csv, "
+               "--almanac FILE.csv or --info NAME\n";
         return kExitBadInput;
     }
     if (std::string error; line.animationMode != 0 && !checkTimelapseOutputs(line, error)) {
@@ -265,6 +276,25 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
         return kExitBadInput;
     }
 
+    // The card needs no picture either: a bad name stops the run before any file is written.
+    std::string cardText;
+    if (!line.infoName.empty()) {
+        const ViewSettings drawn = app->drawnSettings;
+        app->drawnSettings = settings;
+        ObjectCard card;
+        const bool found =
+            cardForName(*app, line.infoName, line.horizonDegrees * (kPi / 180.0), card, error);
+        app->drawnSettings = drawn;
+        if (!found) {
+            err << "nocturo: " << error << "\n";
+            return kExitBadInput;
+        }
+        cardText = line.json ? cardJson(card) : nocturo::cardText(card);
+        if (line.renderPath.empty() && line.positionsPath.empty() && line.almanacPath.empty()) {
+            return printCard(out, err, cardText);
+        }
+    }
+
     // The almanac needs no picture: its rows follow from the settings alone.
     FileWriter almanac;
     std::string almanacText;
@@ -274,6 +304,14 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
         almanacText = line.almanacPath == "-" ? formatAlmanacTable(rows, settings)
                                               : formatAlmanacCsv(rows, settings);
         if (line.renderPath.empty() && line.positionsPath.empty()) {
+            if (line.almanacPath != "-" && !cardText.empty()) {
+                if (!almanac.open(line.almanacPath, error) || !almanac.write(almanacText, error) ||
+                    !almanac.commit(error)) {
+                    err << "nocturo: " << error << "\n";
+                    return kExitBadInput;
+                }
+                return printCard(out, err, cardText);
+            }
             if (line.almanacPath == "-") {
                 out << almanacText;
                 out.flush();
@@ -390,6 +428,7 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
             return kExitBadInput;
         }
     }
+    if (!cardText.empty()) return printCard(out, err, cardText);
     return 0;
 }
 

@@ -29,6 +29,23 @@ const char* const kConstellationNames[kConstellationCount] = {
     "Vulpecula",
 };
 
+// The Latin genitives that follow a star's letter or number ("alpha Orionis").
+const char* const kConstellationGenitives[kConstellationCount] = {
+    "Andromedae", "Antliae", "Apodis", "Aquarii", "Aquilae", "Arae", "Arietis", "Aurigae",
+    "Bootis", "Caeli", "Camelopardalis", "Cancri", "Canum Venaticorum", "Canis Majoris",
+    "Canis Minoris", "Capricorni", "Carinae", "Cassiopeiae", "Centauri", "Cephei", "Ceti",
+    "Chamaeleontis", "Circini", "Columbae", "Comae Berenices", "Coronae Australis",
+    "Coronae Borealis", "Corvi", "Crateris", "Crucis", "Cygni", "Delphini", "Doradus",
+    "Draconis", "Equulei", "Eridani", "Fornacis", "Geminorum", "Gruis", "Herculis", "Horologii",
+    "Hydrae", "Hydri", "Indi", "Lacertae", "Leonis", "Leonis Minoris", "Leporis", "Librae",
+    "Lupi", "Lyncis", "Lyrae", "Mensae", "Microscopii", "Monocerotis", "Muscae", "Normae",
+    "Octantis", "Ophiuchi", "Serpentis", "Orionis", "Pavonis", "Pegasi", "Persei", "Phoenicis",
+    "Pictoris", "Piscium", "Piscis Austrini", "Puppis", "Pyxidis", "Reticuli", "Sagittae",
+    "Sagittarii", "Scorpii", "Sculptoris", "Scuti", "Sextantis", "Tauri", "Telescopii",
+    "Trianguli", "Trianguli Australis", "Tucanae", "Ursae Majoris", "Ursae Minoris", "Velorum",
+    "Virginis", "Volantis", "Vulpeculae",
+};
+
 ConstellationTable makeConstellationTable() {
     ConstellationTable table{};
     for (int i = 0; i < kConstellationCount; ++i) {

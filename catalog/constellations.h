@@ -23,5 +23,6 @@ ConstellationTable makeConstellationTable();
 
 extern const char* const kConstellationCodes[kConstellationCount];
 extern const char* const kConstellationNames[kConstellationCount];
+extern const char* const kConstellationGenitives[kConstellationCount];
 
 }  // namespace nocturo

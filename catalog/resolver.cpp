@@ -214,7 +214,8 @@ NameResolver::NameResolver(const std::vector<StarName>& names,
         for (const std::string& proper : s.properNames) add(proper, id, true);
         if (s.constellation < 0) continue;
         for (const char* con : {kConstellationCodes[s.constellation],
-                                kConstellationNames[s.constellation]}) {
+                                kConstellationNames[s.constellation],
+                                kConstellationGenitives[s.constellation]}) {
             const std::string c = std::string(" ") + con;
             if (!s.bayer.empty()) {
                 const std::string index = s.bayerIndex > 0 ? std::to_string(s.bayerIndex) : "";

@@ -115,6 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (!line.page.empty() && line.page != "A4" && line.page != "Letter") fault("a page size not refused");
+    // --json only with a card, and a card only for a name with something in it.
+    if (line.json && line.infoName.empty()) fault("--json without --info accepted");
+    if (!line.infoName.empty() && line.infoName.find_first_not_of(" \t") == std::string::npos) {
+        fault("a blank --info name accepted");
+    }
+    if (!line.infoName.empty() && (line.almanacPath == "-" || line.animationMode != 0)) {
+        fault("--info beside another printout or a time-lapse accepted");
+    }
     if (line.width < 1 || line.width > kMaxRenderSide || line.height < 1 || line.height > kMaxRenderSide) {
         fault("size out of range");
     }

@@ -82,6 +82,13 @@ TEST(NameResolver, EveryAliasForm) {
         {"Ursa Major", ObjectKind::constellation, "Ursa Major"},
         {"tau", ObjectKind::constellation, "Taurus"},
         {"Arcturus", ObjectKind::star, "Arcturus"},
+        // The Latin genitive after a letter or a number.
+        {"alpha Orionis", ObjectKind::star, "Betelgeuse"},
+        {"58 Orionis", ObjectKind::star, "Betelgeuse"},
+        {"alf Ursae Minoris", ObjectKind::star, "Polaris"},
+        {"Alpha Canis Majoris", ObjectKind::star, "Sirius"},
+        {"alpha1 Centauri", ObjectKind::star, "Rigil Kentaurus"},
+        {"alpha Bootis", ObjectKind::star, "Arcturus"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);

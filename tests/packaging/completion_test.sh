@@ -72,6 +72,11 @@ expect "$(lines Letter)" "$prog" --page L
 
 # Cities: exact case first, then any case; names with blanks and a quote.
 expect "$(lines Toronto)" "$prog" --city Tor
+# --info: the Sun, the Moon, the planets and the stars' proper names.
+expect "$(lines Betelgeuse)" "$prog" --info Betel
+expect "$(lines Jupiter)" "$prog" --info jup
+expect "$(lines Sirius)" "$prog" --info Siri
+expect "$(lines "Rigil Kentaurus")" "$prog" --info "'Rigil"
 expect "$(lines Toronto)" "$prog" --city tor
 expect "$(lines Toronto)" "$prog" --city = Tor
 expect "$(lines "St. John's" Stockholm)" "$prog" --city St

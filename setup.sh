@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core time
+  xvfb xauth xdotool xclip x11-utils imagemagick openbox fonts-dejavu-core time
   qt6-svg-dev libgif-dev liberfa-dev poppler-utils
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db bash-completion tzdata
   debhelper devscripts)

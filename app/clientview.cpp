@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -143,11 +144,84 @@ void ClientView::paintEvent(QPaintEvent* event) {
         wholeRequested_ = false;
         if (drew) wholePictureShown_ = true;
     }
+    // The ring follows its object in each finished sky.
+    if (drew) takeRing();
+    if (ring_) {
+        QPainter ring(this);
+        ring.setRenderHint(QPainter::Antialiasing);
+        ring.setClipPath(ringClip_);
+        ring.setPen(QPen(QColor(0, 255, 128), 2.0));
+        ring.setBrush(Qt::NoBrush);
+        ring.drawEllipse(QPointF(ringCentre_) + QPointF(0.5, 0.5), ringRadius_, ringRadius_);
+    }
     if (drew) {
         owner_->applyShellTexts();
         owner_->pictureShown();
         owner_->reportPicture();
     }
+}
+
+void ClientView::takeRing() {
+    QPoint centre;
+    int radius = 0;
+    ring_ = owner_->selectionRing(centre, radius);
+    if (!ring_) return;
+    ringCentre_ = centre;
+    ringRadius_ = radius;
+    const int r = app_.skyRadius;
+    const QPointF c(app_.skyCentreX, app_.skyCentreY);
+    QPainterPath disc;
+    disc.addEllipse(c, r, r);
+    if (app_.skyRegion == SkyShape::HalfDisc) {
+        QPainterPath upper;
+        upper.addRect(QRectF(c.x() - r, c.y() - r, 2.0 * r, r));
+        disc = disc.intersected(upper);
+    }
+    ringClip_ = disc;
+}
+
+QRect ClientView::ringBox() const {
+    const int r = ringRadius_ + 3;
+    return QRect(ringCentre_.x() - r, ringCentre_.y() - r, 2 * r + 2, 2 * r + 2);
+}
+
+void ClientView::selectionChanged() {
+    const bool had = ring_;
+    const QRect oldBox = ringBox();
+    const QPoint oldCentre = ringCentre_;
+    const int oldRadius = ringRadius_;
+    if (app_.skyDirty == 0) {
+        takeRing();
+    } else if (!owner_->selection().active) {
+        ring_ = false;  // gone now; a new ring waits for the next picture
+    }
+    // Only a ring that moved, came or went costs a paint.
+    if (had == ring_ && (!ring_ || (oldCentre == ringCentre_ && oldRadius == ringRadius_))) return;
+    if (had) update(oldBox);
+    if (ring_) update(ringBox());
+}
+
+bool ClientView::ringShown(QPoint& centre, int& radius) const {
+    if (!ring_) return false;
+    centre = ringCentre_;
+    radius = ringRadius_;
+    return true;
+}
+
+bool ClientView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // The name of what the pointer rests on.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString name = owner_->toolTipAt(help->pos());
+        if (name.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), name, this, QRect(help->pos() - QPoint(3, 3), QSize(7, 7)));
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ClientView::mousePressEvent(QMouseEvent* event) {
@@ -177,8 +251,8 @@ void ClientView::mouseMoveEvent(QMouseEvent* event) {
 
 void ClientView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && pressed_) {
-        // A press and release without a drag is a click, which beeps.
-        if (!dragging_) QApplication::beep();
+        // A press and release without a drag is a click, which selects.
+        if (!dragging_) owner_->skyClicked(pressAt_);
         pressed_ = false;
         dragging_ = false;
     }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 
@@ -38,8 +40,14 @@ public:
     void setChartPalette(const Palette& palette);
     // The panels' texts may have changed: show them.
     void showPanelTexts(const std::string& placeText, const std::string& timeText);
+    // The selection changed: the ring moves (or goes) now when the sky is
+    // finished, else with the next picture.
+    void selectionChanged();
+    // Where the ring stands on the screen: false when none is drawn.
+    bool ringShown(QPoint& centre, int& radius) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -71,6 +79,15 @@ private:
     bool dragging_ = false;
     QPoint pressAt_;
     int dragX_ = 0;  // pointer x the view's turn was last taken from
+
+    // The selection's ring, drawn over the picture on the screen only (never
+    // into the picture itself), where it stood in the last finished sky.
+    void takeRing();
+    QRect ringBox() const;
+    bool ring_ = false;
+    QPoint ringCentre_;
+    int ringRadius_ = 0;
+    QPainterPath ringClip_;  // the sky's shape it was drawn in
 };
 
 // A child rectangle as a widget rectangle; a window far narrower than the

@@ -105,6 +105,7 @@ void MainWindow::finishPicture() {
 void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     buildFileMenu();
+    buildEditMenu();
     for (const MenuBarItem& item : mainMenu(app_.currentSettings)) {
         if (item.command == kCmdAnimate) {
             buildAnimateMenu();
@@ -418,13 +419,19 @@ void MainWindow::runStartupDialogs(bool placeGiven, bool instantGiven) {
 
 void MainWindow::wake() {
     if (!started_ || modalDepth_ > 0 || windowHidden(app_)) return;
+    // Time has stopped: the card gets its rise, transit and set again.
+    if (cardWithoutEvents_ && app_.currentSettings.animationMode == kAnimateStopped &&
+        !cardTimer_.isActive()) {
+        cardTimer_.start(0);
+    }
     if (!idleTimer_.isActive()) idleTimer_.start();
 }
 
 void MainWindow::pictureShown() {
     pictureShown_ = true;
     if (tonight_ != nullptr && tonight_->isVisible()) tonight_->follow(app_.drawnSettings);
-    if (app_.currentSettings.animationMode != AnimationMode::stopped) wake();
+    if (selection_.active) refreshCard(false);
+    if (app_.currentSettings.animationMode != kAnimateStopped) wake();
 }
 
 void MainWindow::reportPicture() {

@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "app/busypointer.h"
+#include "app/cardview.h"
 #include "app/clientview.h"
 #include "app/menu.h"
 #include "render/client.h"
@@ -23,12 +25,16 @@
 #include "render/skypainter.h"
 #include "render/objects.h"
 #include "sky/animation.h"
+#include "catalog/resolver.h"
 #include "sky/appstate.h"
 
 class QAction;
 class QPrinter;
 
 namespace nocturo {
+
+class FindDialog;
+class ObjectCardWindow;
 
 class MainWindow : public QMainWindow, public MenuShell {
 public:
@@ -78,6 +84,20 @@ public:
     // never overlap.
     QSize leastClientSize() const;
 
+    // Asking the sky (client coordinates): the name under the pointer, or
+    // empty; a click picks the object or the sky point under it.
+    QString toolTipAt(const QPoint& at) const;
+    void skyClicked(const QPoint& at);
+    // Where the selection's ring goes in the finished sky: false for none.
+    bool selectionRing(QPoint& centre, int& radius) const;
+    const SkySelection& selection() const { return selection_; }
+    // Picks an object as Find does: selected, marked, the view turned to it.
+    void goToObject(const SkyObject& object);
+    void clearSelection();
+    // The card's text as it stands (what Edit > Copy puts on the clipboard).
+    QString cardText() const;
+    ObjectCardWindow* cardWindow() const { return card_; }
+
     // The client area as shown, at its size, into a PNG, SVG or PDF file
     // (by the name's ending); false with the reason in error.
     bool savePicture(const std::string& path, bool printColours, std::string& error);
@@ -109,6 +129,14 @@ private:
     void finishPicture();
     void command(int id);
     void showTonight();
+    void buildEditMenu();
+    void findObject();
+    void copyCard();
+    void select(const SkySelection& selection);
+    // The card made again from the sky as it now stands; place: put it
+    // beside the object again.
+    void refreshCard(bool place);
+    const NameResolver& resolver();
     void runSlice();
 
     AppState& app_;
@@ -144,6 +172,15 @@ private:
     std::int64_t slices_ = 0;
     BusyPointer busy_;
     bool workIsAnimation_ = false;  // the work under way began with an animation step
+
+    SkySelection selection_;
+    ObjectCardWindow* card_ = nullptr;  // made when first needed
+    FindDialog* find_ = nullptr;
+    std::unique_ptr<NameResolver> resolver_;
+    QElapsedTimer cardClock_;          // the card follows running time a few times a second
+    QTimer cardTimer_;
+    bool placeCardAfterPicture_ = false;
+    bool cardWithoutEvents_ = false;  // made while time ran: complete it when time stops  // the view turns: the card goes beside the object then
 };
 
 // Frame interval of the screen the window is on, in nanoseconds.

@@ -26,6 +26,7 @@
 #include "sky/almanac.h"
 #include "sky/animation.h"
 #include "sky/driver.h"
+#include "sky/hittest.h"
 #include "sky/moon.h"
 #include "sky/skylines.h"
 
@@ -398,6 +399,24 @@ void BM_ResolveName(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResolveName)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One click on the finished sky: the nearest drawn object, or the sky point's
+// place when none is near. The clicks walk a grid over the whole client area,
+// on stars, bodies, empty sky and outside the view.
+void BM_HitTest(benchmark::State& state) {
+    auto app = makeApp(false);
+    std::vector<std::pair<int, int>> clicks;
+    for (int y = 0; y < 800; y += 37) {
+        for (int x = 0; x < 1280; x += 41) clicks.emplace_back(x, y);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [x, y] = clicks[i++ % clicks.size()];
+        benchmark::DoNotOptimize(hitTest(*app, x, y));
+    }
+    state.counters["stars"] = app->visibleStarCount;
+}
+BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -68,7 +68,6 @@ void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
 // Below this lit share the crescent is drawn as an arc (see drawMoon).
 inline constexpr double kThinCrescent = 0.04;
 // The Moon's disc.
-inline constexpr int kMoonRadius = 7;  // pixels each side of the centre: 15 across
 
 // The Moon as a disc 15 pixels across centred on its record's screen point,
 // lit (the palette's moonLit) on the side of limbX/limbY as far as the

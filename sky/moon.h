@@ -10,6 +10,10 @@
 
 namespace nocturo {
 
+// The drawn disc: pixels each side of the centre, 15 across (the painter
+// draws it, a click picks it).
+inline constexpr int kMoonRadius = 7;
+
 // The Moon passes through the star steps like a planet; beside them it keeps
 // what the picture and the positions list need of its phase.
 struct MoonRecord : StarRecord {

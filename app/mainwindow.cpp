@@ -160,7 +160,7 @@ void MainWindow::buildMenu() {
             QAction* tonight = popup->addAction(tr("T&onight..."));
             tonight->setShortcut(QKeySequence(tr("Ctrl+T")));
             connect(tonight, &QAction::triggered, this, [this] { showTonight(); });
-            QAction* night = popup->addAction(tr("&Night Colours"));
+            QAction* night = popup->addAction(tr("Ni&ght Colours"));
             night->setCheckable(true);
             night->setChecked(nightColours_);
             night->setObjectName(QStringLiteral("nightColours"));

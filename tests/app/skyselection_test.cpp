@@ -158,10 +158,11 @@ TEST_F(SkySelectionTest, AClickSelectsADragDoesNotAndTheRingIsOnlyOnTheScreen) {
     EXPECT_FALSE(window_->toolTipAt(at).isEmpty());
     EXPECT_TRUE(window_->toolTipAt(QPoint(app_->skyCentreX, app_->skyCentreY + 40)).isEmpty());
 
-    // A press that moves further than a click does is a drag.
+    // A press that moves further than a click does is a drag (up and down:
+    // a sideways drag would turn the view).
     QTest::mousePress(sky(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseMove(sky(), at + QPoint(30, 0));
-    QTest::mouseRelease(sky(), Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 0));
+    QTest::mouseMove(sky(), at + QPoint(0, 30));
+    QTest::mouseRelease(sky(), Qt::LeftButton, Qt::NoModifier, at + QPoint(0, 30));
     EXPECT_FALSE(window_->selection().active);
 
     QTest::mouseClick(sky(), Qt::LeftButton, Qt::NoModifier, at);

@@ -40,7 +40,7 @@ N=$(picture_count)
 xdotool windowactivate --sync "$WIN"
 xdotool key --window "$WIN" alt+v
 sleep 0.5
-xdotool key n
+xdotool key g
 wait_for_new_picture "$N"
 screenshot_device "$WORK/night.png"
 MAX=$(convert "$WORK/night.png" -channel GB -separate -format "%[max] " info:)
@@ -53,7 +53,7 @@ echo "night colours: red on black"
 N=$(picture_count)
 xdotool key --window "$WIN" alt+v
 sleep 0.5
-xdotool key n
+xdotool key g
 wait_for_new_picture "$N"
 screenshot_device "$WORK/day.png"
 DIFF=$(compare -metric AE "$WORK/day.png" "$WORK/render.png" null: 2>&1 || true)

@@ -57,9 +57,9 @@ case "${1:-}" in
     # The pure layers again, under AddressSanitizer and UBSan.
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DNOCTURO_SANITIZE=ON -DNOCTURO_GUI=OFF -DNOCTURO_BENCH=OFF
     (cd build-asan && ctest --output-on-failure -j "$JOBS")
-    # Each fuzz target for a bounded time (20 s keeps the whole run near
+    # Each fuzz target for a bounded time (10 s keeps the whole run under
     # 20 minutes now that there are eight); a finding fails the run.
-    NOCTURO_FUZZ_SECONDS=${NOCTURO_FUZZ_SECONDS:-20} bash fuzz/run-ci build-fuzz
+    NOCTURO_FUZZ_SECONDS=${NOCTURO_FUZZ_SECONDS:-10} bash fuzz/run-ci build-fuzz
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -44,7 +44,8 @@ bool viewFlagsGiven(const CommandLine& line) {
            line.noStars || line.noPlanets || line.noMoon || line.precise || line.planetNames ||
            line.constellations != ConstellationLabels::None || line.altitudeLines ||
            line.azimuthLines || line.declinationLines || line.rightAscensionLines ||
-           line.ecliptic || line.celestialLongitudeLines || line.gmt;
+           line.ecliptic || line.celestialLongitudeLines || line.figures || line.boundaries ||
+           line.gmt;
 }
 
 bool displayAvailable() {
@@ -129,7 +130,7 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
     const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
 
     MainWindow window(*app, bitmaps, font);
-    if (line.nightStyle) window.setNightColours(true);
+    if (line.nightStyle || shell.nightColours) window.setNightColours(true);
     if (shell.geometry.isEmpty() || !window.restoreGeometry(shell.geometry)) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect avail = screen->availableGeometry();
@@ -156,6 +157,7 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
         shell.geometry = window.saveGeometry();
         shell.saveFolder = window.saveFolder();
         shell.paceIndex = window.animation().paceIndex;
+        shell.nightColours = window.nightColours();
         writeRemembered(*remembered, app->currentSettings, shell);
     }
     return status;

@@ -28,6 +28,7 @@ constexpr const char* kShownAsGmt = "view/timeShownAsGmt";
 constexpr const char* kPrecise = "view/precisePositions";
 constexpr const char* kGeometry = "window/geometry";
 constexpr const char* kSaveFolder = "window/saveFolder";
+constexpr const char* kNightColours = "view/nightColours";
 constexpr const char* kPace = "animate/pace";  // index into the ladder of paces
 
 // The menu switches, by key.
@@ -48,6 +49,8 @@ constexpr SwitchKey kSwitches[] = {
     {"options/rightAscensionLines", &ViewSettings::showRightAscensionLines},
     {"options/ecliptic", &ViewSettings::showEcliptic},
     {"options/celestialLongitudeLines", &ViewSettings::showCelestialLongitudeLines},
+    {"options/constellationFigures", &ViewSettings::showConstellationFigures},
+    {"options/constellationBoundaries", &ViewSettings::showConstellationBoundaries},
 };
 
 // The readers below take only a value of the kind written: anything else
@@ -171,6 +174,7 @@ void readShell(const QSettings& store, RememberedShell& shell) {
     if (const auto pace = readWhole(store, kPace, 0, kAnimationPaceCount - 1)) {
         shell.paceIndex = *pace;
     }
+    if (const auto night = readFlag(store, kNightColours)) shell.nightColours = *night;
 }
 
 }  // namespace
@@ -198,6 +202,7 @@ void writeRemembered(QSettings& store, const ViewSettings& s, const RememberedSh
     if (!shell.geometry.isEmpty()) store.setValue(QLatin1String(kGeometry), shell.geometry);
     if (!shell.saveFolder.isEmpty()) store.setValue(QLatin1String(kSaveFolder), shell.saveFolder);
     if (shell.paceIndex >= 0) store.setValue(QLatin1String(kPace), shell.paceIndex);
+    store.setValue(QLatin1String(kNightColours), shell.nightColours);
     store.endGroup();
     store.sync();
 }

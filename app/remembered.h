@@ -23,6 +23,7 @@ struct RememberedShell {
     QByteArray geometry;  // QWidget::saveGeometry: size, position, maximised
     QString saveFolder;   // Save Picture As starts here
     int paceIndex = -1;   // the animation's pace; -1: the default
+    bool nightColours = false;  // View > Night Colours
 };
 
 // The settings store of the desktop program: the user's configuration

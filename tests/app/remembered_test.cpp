@@ -63,10 +63,12 @@ TEST_F(RememberedTest, EverythingWrittenComesBack) {
     chosen.showAzimuthLines = 1;
     chosen.showEcliptic = 1;
     chosen.showCelestialLongitudeLines = 1;
+    chosen.showConstellationFigures = 1;
     RememberedShell shell;
     shell.geometry = QByteArray("\x01\x02geometry", 10);
     shell.saveFolder = dir.path();
     shell.paceIndex = 2;
+    shell.nightColours = true;
     {
         QSettings s = store();
         writeRemembered(s, chosen, shell);
@@ -91,12 +93,15 @@ TEST_F(RememberedTest, EverythingWrittenComesBack) {
                       &ViewSettings::showConstellationCodes, &ViewSettings::showAltitudeLines,
                       &ViewSettings::showAzimuthLines, &ViewSettings::showDeclinationLines,
                       &ViewSettings::showRightAscensionLines, &ViewSettings::showEcliptic,
-                      &ViewSettings::showCelestialLongitudeLines}) {
+                      &ViewSettings::showCelestialLongitudeLines,
+                      &ViewSettings::showConstellationFigures,
+                      &ViewSettings::showConstellationBoundaries}) {
         EXPECT_EQ(back.*flag, chosen.*flag);
     }
     EXPECT_EQ(shellBack.geometry, shell.geometry);
     EXPECT_EQ(shellBack.saveFolder, shell.saveFolder);
     EXPECT_EQ(shellBack.paceIndex, 2);
+    EXPECT_TRUE(shellBack.nightColours);
 
     // The instant is the true now (02:15:07 Greenwich on the 11th), shown in
     // Sydney's zone with its summer time, and kept when the place changes.

@@ -131,6 +131,37 @@ double eclipticLongitudeOf(float ra, float dec) {
     return equatorialToEcliptic(equatorial).second.radians();
 }
 
+constexpr int kSaturnRecord = 5;
+
+// The magnitude a planet loses at a phase angle (degrees): the almanacs'
+// polynomials, by planets.dat record (Mercury, Venus, the Earth's place, Mars ...).
+double phaseMagnitude(int record, double i) {
+    switch (record) {
+        case 0: return i * (3.80e-2 + i * (-2.73e-4 + i * 2.00e-6));  // Mercury
+        case 1: return i * (9.0e-4 + i * (2.39e-4 - i * 6.5e-7));     // Venus
+        case 3: return 1.6e-2 * i;                                  // Mars
+        case 4: return 5.0e-3 * i;                                  // Jupiter
+        case kSaturnRecord: return 4.4e-2 * i;                      // Saturn's globe
+        case 6: return 2.8e-3 * i;                                  // Uranus
+        case 8: return 4.1e-2 * i;                                  // Pluto
+        default: return 0.0;                                        // Neptune
+    }
+}
+
+// The light Saturn's rings add (a negative magnitude) at the tilt the Earth
+// sees them at, from Saturn's geocentric J2000 direction and the rings' pole
+// (right ascension 40.59 degrees, declination 83.54 degrees, J2000).
+double saturnRingMagnitude(double rightAscension, double declination) {
+    constexpr double kPoleRa = 40.589 * kPi / 180.0;
+    constexpr double kPoleDec = 83.537 * kPi / 180.0;
+    double pole[3];
+    double towards[3];
+    eraS2c(kPoleRa, kPoleDec, pole);
+    eraS2c(rightAscension, declination, towards);
+    const double sinTilt = std::fabs(eraPdp(pole, towards));
+    return -2.60 * sinTilt + 1.25 * sinTilt * sinTilt;
+}
+
 void bodyFacts(ObjectFacts& facts, const AppState& app, int i, const ViewSettings& s) {
     ViewSettings all = s;
     all.showPlanets = 1;
@@ -155,13 +186,29 @@ void bodyFacts(ObjectFacts& facts, const AppState& app, int i, const ViewSetting
         fromSun = distance(helio, origin);
     }
     facts.earthDistanceAu = fromEarth;
-    // The catalogue's magnitude at 1 AU carried to the distances (no phase
-    // term, no rings: a crescent Venus comes out up to a magnitude too
-    // bright, Saturn up to half a magnitude off).
+    // The catalogue's magnitude at 1 AU carried to the distances, then the
+    // phase term of the almanacs' formulas (the Explanatory Supplement's,
+    // phase angle in degrees), and for Saturn its rings' light.
     const double product = i == kSunRecord ? fromEarth : fromEarth * fromSun;
-    facts.magnitude = product > 0.0 ? app.planets[static_cast<std::size_t>(i)].magnitudeAt1AU +
-                                          5.0 * std::log10(product)
-                                    : std::optional<double>();
+    if (product > 0.0) {
+        double magnitude =
+            app.planets[static_cast<std::size_t>(i)].magnitudeAt1AU + 5.0 * std::log10(product);
+        if (i != kSunRecord) {
+            double helio[3];
+            double earth[3];
+            classicHeliocentric(app.planets, i, s, helio, earth);
+            const double origin[3] = {0.0, 0.0, 0.0};
+            const double sunFromEarth = distance(earth, origin);
+            const double cosPhase = (fromSun * fromSun + fromEarth * fromEarth -
+                                     sunFromEarth * sunFromEarth) /
+                                    (2.0 * fromSun * fromEarth);
+            magnitude += phaseMagnitude(i, std::acos(std::clamp(cosPhase, -1.0, 1.0)) * (180.0 / kPi));
+            if (i == kSaturnRecord) {
+                magnitude += saturnRingMagnitude(facts.rightAscensionJ2000, facts.declinationJ2000);
+            }
+        }
+        facts.magnitude = magnitude;
+    }
     if (i == kSunRecord) return;
     facts.sunDistanceAu = fromSun;
 

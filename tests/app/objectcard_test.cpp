@@ -347,7 +347,6 @@ void checkAgainstAstropy(bool precise) {
 
 // Planets' magnitudes against published ones at oppositions (the almanacs'
 // figures): Mars 2020 Oct 13 -2.6, Jupiter 2023 Nov 3 -2.9; and the Sun.
-// (Saturn's rings are not modelled: its magnitude is off by up to half a magnitude.)
 TEST_F(ObjectCardTest, PlanetMagnitudesMatchPublishedOnes) {
     if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
     struct Case {
@@ -369,6 +368,49 @@ TEST_F(ObjectCardTest, PlanetMagnitudesMatchPublishedOnes) {
             EXPECT_NEAR(*facts.magnitude, c.magnitude, 0.1) << c.date << (precise ? " precise" : "");
         }
     }
+}
+
+// Every planet's magnitude, phase and Saturn's rings included, against
+// PyEphem's at dates from 1990 to 2040 (tools/magnitude_reference.py). The two
+// use different formulas, a few tenths apart; beyond a phase angle of 120
+// degrees (Mercury and Venus a few degrees from the Sun, unseen) the
+// polynomials part by up to a magnitude.
+TEST_F(ObjectCardTest, PlanetMagnitudesAgreeWithPyEphem) {
+    if (!dataFilesPresent()) GTEST_SKIP() << "data files not present";
+    std::ifstream in(std::string(NOCTURO_TEST_FIXTURES) + "/planet_magnitudes.csv");
+    ASSERT_TRUE(in) << "planet_magnitudes.csv";
+    std::string row;
+    int rows = 0;
+    double worst = 0.0;
+    std::string worstAt;
+    std::string shownDate;
+    std::unique_ptr<AppState> app;
+    while (std::getline(in, row)) {
+        if (row.empty() || row[0] == '#') continue;
+        char date[32] = {};
+        int record = 0;
+        double magnitude = 0.0;
+        double phase = 0.0;
+        ASSERT_EQ(std::sscanf(row.c_str(), "%31[^,],%d,%lf,%lf", date, &record, &magnitude, &phase), 4)
+            << row;
+        if (shownDate != date) {
+            app = sky({"--city", "London", "--date", date, "--time", "0:00", "--gmt", "--precise"});
+            ASSERT_TRUE(app);
+            shownDate = date;
+        }
+        const ObjectFacts facts = computeObjectFacts(*app, pickPlanet(record), 0.0, false);
+        ASSERT_TRUE(facts.magnitude) << row;
+        const double allowed = phase > 120.0 ? 1.2 : 0.3;
+        const double off = std::fabs(*facts.magnitude - magnitude);
+        EXPECT_LE(off, allowed) << row << ": the card says " << *facts.magnitude;
+        if (phase <= 120.0 && off > worst) {
+            worst = off;
+            worstAt = row;
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 70);
+    std::printf("largest difference up to 120 degrees of phase: %.2f (%s)\n", worst, worstAt.c_str());
 }
 
 TEST_F(ObjectCardTest, BodyNumbersAgreeWithAstropyClassic) {

@@ -293,6 +293,7 @@ void MainWindow::showContents() {
 void MainWindow::showTonight() {
     if (tonight_ == nullptr) {
         tonight_ = new TonightWindow(app_.planets, this);
+        tonight_->setChartPalette(chartPalette());
         tonight_->onPick = [this](const DateTime& gmt) {
             ViewSettings& s = app_.currentSettings;
             s.gmtInstant = gmt;
@@ -383,6 +384,7 @@ void MainWindow::setNightColours(bool on) {
         QApplication::setPalette(dayPalette_);
     }
     sky_->setChartPalette(chartPalette());
+    if (tonight_ != nullptr) tonight_->setChartPalette(chartPalette());
 }
 
 void MainWindow::setCheck(int command, bool checked) {

@@ -50,7 +50,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawImage(0, 0, owner_->chartImage(width(), height(), screenPalette()));
+        painter.drawImage(0, 0, owner_->chartImage(width(), height(), owner_->chartPalette()));
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) owner_->pickChart(event->position().toPoint().x(), width());
@@ -170,6 +170,11 @@ void TonightWindow::pickChart(int x, int width) {
     if (onPick) onPick(dateTimeFromJulian(t));
 }
 
+void TonightWindow::setChartPalette(const Palette& palette) {
+    palette_ = &palette;
+    chartView_->update();
+}
+
 QImage TonightWindow::chartImage(int width, int height, const Palette& palette) const {
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     gdi::DeviceContext dc(&image);
@@ -272,7 +277,7 @@ void TonightWindow::askSaveChart() {
         QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"));
     if (name.isEmpty()) return;
     std::string error;
-    if (!saveChart(name.toStdString(), chartView_->width(), chartView_->height(), screenPalette(),
+    if (!saveChart(name.toStdString(), chartView_->width(), chartView_->height(), *palette_,
                    error)) {
         QMessageBox::warning(this, QStringLiteral("Save Chart As"), QString::fromStdString(error));
     }

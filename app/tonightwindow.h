@@ -59,6 +59,10 @@ public:
                    std::string& error) const;
     // Prints the chart in the print colours, fitted to the page.
     bool printChart(QPrinter& printer) const;
+    // The colours the chart is shown and saved in (the main window's: night
+    // colours reach this window too).
+    void setChartPalette(const Palette& palette);
+    const Palette& chartPalette() const { return *palette_; }
 
 private:
     void refresh();
@@ -76,6 +80,7 @@ private:
     QLabel* title_ = nullptr;
     QLabel* age_ = nullptr;
     TonightChartView* chartView_ = nullptr;
+    const Palette* palette_ = &screenPalette();
 };
 
 }  // namespace nocturo

@@ -17,13 +17,17 @@ constexpr int kMarginRight = 6;
 
 // The shade of a moment by the Sun's altitude: day, civil, nautical,
 // astronomical twilight, night. On paper the bands go from white to grey.
-gdi::Colour bandColour(double sunAltitude, const Palette& palette) {
+gdi::Colour plainBandColour(double sunAltitude, const Palette& palette) {
     const bool paper = palette.sky == gdi::rgb(255, 255, 255);
     if (sunAltitude >= -50.0 / 60.0 * kDegree) return paper ? gdi::rgb(255, 255, 255) : gdi::rgb(46, 70, 120);
     if (sunAltitude >= -6.0 * kDegree) return paper ? gdi::rgb(235, 235, 235) : gdi::rgb(30, 44, 88);
     if (sunAltitude >= -12.0 * kDegree) return paper ? gdi::rgb(215, 215, 215) : gdi::rgb(18, 26, 56);
     if (sunAltitude >= -18.0 * kDegree) return paper ? gdi::rgb(195, 195, 195) : gdi::rgb(9, 13, 30);
     return paper ? gdi::rgb(175, 175, 175) : palette.sky;
+}
+
+gdi::Colour bandColour(double sunAltitude, const Palette& palette) {
+    return inPaletteStyle(palette, plainBandColour(sunAltitude, palette));
 }
 
 gdi::Colour trackColour(std::size_t index, const Palette& palette) {
@@ -39,7 +43,8 @@ gdi::Colour trackColour(std::size_t index, const Palette& palette) {
                                         gdi::rgb(120, 100, 40), gdi::rgb(0, 110, 110),
                                         gdi::rgb(0, 40, 170),   gdi::rgb(90, 90, 90)};
     const std::size_t i = std::min<std::size_t>(index, 9);
-    return paper ? print[i] : screen[i];
+    // A floor keeps the dim tracks visible in red.
+    return inPaletteStyle(palette, paper ? print[i] : screen[i], 64);
 }
 
 }  // namespace

@@ -62,6 +62,16 @@ const Palette& nightPalette();
 // dashes, dark names, pictures outlined.
 const Palette& printPalette();
 
+// A colour drawn in the palette's style: in red alone (its brightness, no
+// darker than floor) when the palette's pictures are red, else as it is.
+constexpr gdi::Colour inPaletteStyle(const Palette& palette, gdi::Colour colour, int floor = 0) {
+    if (palette.pictures != PictureStyle::Red) return colour;
+    const int r = static_cast<int>((colour >> 16) & 255), g = static_cast<int>((colour >> 8) & 255),
+              b = static_cast<int>(colour & 255);
+    const int brightness = (299 * r + 587 * g + 114 * b) / 1000;
+    return gdi::rgb(brightness > floor ? brightness : floor, 0, 0);
+}
+
 // The palette a style name ("screen", "night", "print") names; null for
 // another name.
 const Palette* paletteNamed(const char* name);

@@ -126,6 +126,18 @@ TEST_F(TonightTest, TheChartShadesTheTwilightsAndDrawsTheTracks) {
     EXPECT_TRUE(colours.count(0xFFDC00u));  // the Sun's track
     EXPECT_GT(colours.size(), 10u);
 
+    // In night colours every pixel is red or black, the bands and tracks still apart.
+    const QImage night = window.chartImage(480, 240, nightPalette());
+    std::set<QRgb> reds;
+    for (int y = 0; y < night.height(); ++y) {
+        for (int x = 0; x < night.width(); ++x) {
+            const QRgb c = night.pixel(x, y);
+            ASSERT_EQ(qGreen(c) | qBlue(c), 0) << x << "," << y << " " << std::hex << c;
+            reds.insert(c & 0xFFFFFF);
+        }
+    }
+    EXPECT_GT(reds.size(), 8u);
+
     // The same chart on a vector device: shapes, no pixels.
     std::vector<gdi::TraceCall> trace;
     QImage traced(480, 240, QImage::Format_RGB32);

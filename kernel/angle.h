@@ -15,6 +15,21 @@ inline constexpr double kRadiansPerArcSecond = 4.84813681109536e-06;
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kTwoPi = 6.283185307179586;
 
+// An angle in radians brought into [0, 2 pi).
+inline double wrapTurn(double a) {
+    double r = std::fmod(a, kTwoPi);
+    if (r < 0.0) r += kTwoPi;
+    return r;
+}
+
+// An angle in radians brought into (-pi, pi]; one already there is kept exactly.
+inline double wrapHalfTurn(double a) {
+    double r = std::fmod(a, kTwoPi);
+    if (r <= -kPi) r += kTwoPi;
+    if (r > kPi) r -= kTwoPi;
+    return r;
+}
+
 // Bits of Angle::cacheFlags.
 inline constexpr std::uint16_t kCacheRadians = 1;
 inline constexpr std::uint16_t kCacheSine = 2;

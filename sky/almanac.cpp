@@ -19,13 +19,6 @@ namespace {
 
 constexpr double kMoonRadiusKm = 1737.4;
 
-double wrapSigned(double a) {
-    double r = std::fmod(a, kTwoPi);
-    if (r <= -kPi) r += kTwoPi;
-    if (r > kPi) r -= kTwoPi;
-    return r;
-}
-
 // The observer's latitude and the local sidereal time of an instant, as the
 // settings derive them: the apparent one with precise positions.
 struct PlaceClock {
@@ -56,7 +49,7 @@ SkyPoint pointOf(double ra, double dec, double latitude, double lst, double semi
                                std::cos(dec) * std::sin(latitude) * std::cos(h));
     if (az < 0.0) az += kTwoPi;
     p.azimuth = az;
-    p.hourAngle = wrapSigned(h);
+    p.hourAngle = wrapHalfTurn(h);
     p.semiDiameter = semiDiameter;
     return p;
 }

@@ -19,19 +19,6 @@ constexpr double kPrecision = 0.1 / 86400.0;
 // with a margin: how far a window looks for "always up" or "always down".
 constexpr double kTurn = 1.08;
 
-double wrapSigned(double a) {
-    double r = std::fmod(a, kTwoPi);
-    if (r <= -kPi) r += kTwoPi;
-    if (r > kPi) r -= kTwoPi;
-    return r;
-}
-
-double wrapTurn(double a) {
-    double r = std::fmod(a, kTwoPi);
-    if (r < 0.0) r += kTwoPi;
-    return r;
-}
-
 // Bisection for a root of f between a (f < 0 when rising) and b.
 template <typename F>
 double bisect(const F& f, double a, double b, bool risingThroughZero) {
@@ -51,7 +38,7 @@ double bisect(const F& f, double a, double b, bool risingThroughZero) {
 std::vector<double> hourAngleCrossings(const SkyPointAt& at, double from, double to,
                                        double target) {
     std::vector<double> found;
-    const auto d = [&](double t) { return wrapSigned(at(t).hourAngle - target); };
+    const auto d = [&](double t) { return wrapHalfTurn(at(t).hourAngle - target); };
     double a = from;
     double da = d(a);
     while (a < to) {
@@ -210,7 +197,7 @@ NextEvents nextRiseTransitSet(const SkyPointAt& at, double from, double horizon,
 double nextPhase(const ElongationAt& elongation, double from, int quarter) {
     if (!elongation || !std::isfinite(from)) return from;
     const double target = wrapTurn(quarter * (kPi / 2.0));
-    const auto d = [&](double t) { return wrapSigned(elongation(t) - target); };
+    const auto d = [&](double t) { return wrapHalfTurn(elongation(t) - target); };
     // The elongation grows by some 12 degrees a day: a day's step never jumps
     // over the target, and the jump of a whole turn is no crossing.
     double a = from;

@@ -33,12 +33,6 @@ constexpr double kLimbStep = 1e-3;
 
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
-double wrapTurn(double a) {
-    double r = std::fmod(a, kTwoPi);
-    if (r < 0.0) r += kTwoPi;
-    return r;
-}
-
 double poly(double u, std::initializer_list<double> c) {
     // Horner from the highest power; c is given from the constant term up.
     double sum = 0.0;

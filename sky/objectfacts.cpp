@@ -17,17 +17,6 @@ namespace nocturo {
 
 namespace {
 
-double wrapTurn(double a) {
-    double r = std::fmod(a, kTwoPi);
-    if (r < 0.0) r += kTwoPi;
-    return r;
-}
-
-double wrapHalfTurn(double a) {
-    const double r = wrapTurn(a);
-    return r > kPi ? r - kTwoPi : r;
-}
-
 // Where a place of date stands for the settings' observer, as the level-4
 // step computes it, but signed below the horizon too.
 void standAt(ObjectFacts& facts, float raOfDate, float decOfDate, const ViewSettings& s) {

@@ -10,7 +10,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   xvfb xauth xdotool xclip x11-utils imagemagick openbox fonts-dejavu-core time
   qt6-svg-dev libgif-dev liberfa-dev poppler-utils
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db bash-completion tzdata
-  debhelper devscripts)
+  debhelper devscripts ccache)
 
 install_missing() {
   local missing=()
@@ -56,7 +56,8 @@ case "${1:-}" in
     bash packaging/check-deb build
     # The pure layers again, under AddressSanitizer and UBSan.
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DNOCTURO_SANITIZE=ON -DNOCTURO_GUI=OFF -DNOCTURO_BENCH=OFF
-    (cd build-asan && ctest --output-on-failure -j "$JOBS")
+    # The long seeded soaks ran in the Release build above; here every other test.
+    (cd build-asan && ctest --output-on-failure -j "$JOBS" -E 'Soak')
     # Each fuzz target for a bounded time (10 s keeps the whole run under
     # 20 minutes now that there are eight); a finding fails the run.
     NOCTURO_FUZZ_SECONDS=${NOCTURO_FUZZ_SECONDS:-10} bash fuzz/run-ci build-fuzz

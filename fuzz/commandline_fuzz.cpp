@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!line.infoName.empty() && line.infoName.find_first_not_of(" \t") == std::string::npos) {
         fault("a blank --info name accepted");
     }
-    if (!line.infoName.empty() && (line.almanacPath == "-" || line.animationMode != 0)) {
+    if (!line.infoName.empty() && (line.almanacPath == "-" || line.timelapse())) {
         fault("--info beside another printout or a time-lapse accepted");
     }
     if (line.width < 1 || line.width > kMaxRenderSide || line.height < 1 || line.height > kMaxRenderSide) {

@@ -48,17 +48,17 @@ bool MainWindow::savePicture(const std::string& path, bool printColours, std::st
         return false;
     }
     std::int16_t frame = earthFrameCounter_;  // the globe as shown; the window's stays
-    PictureSource source{app_, texts_, bitmaps_, frame, font_};
-    source.palette = printColours ? &printPalette() : &chartPalette();
-    return sink->open(error) && sink->addPicture(source, error) && sink->commit(error);
+    SkyPicture picture(app_, texts_, bitmaps_, frame, font_);
+    picture.palette = printColours ? &printPalette() : &chartPalette();
+    return sink->open(error) && sink->addPicture(picture, error) && sink->commit(error);
 }
 
 bool MainWindow::printPicture(QPrinter& printer) {
     if (app_.skyDirty != 0) return false;
     std::int16_t frame = earthFrameCounter_;
-    PictureSource source{app_, texts_, bitmaps_, frame, font_};
-    source.palette = &printPalette();
-    return printChart(printer, source);
+    SkyPicture picture(app_, texts_, bitmaps_, frame, font_);
+    picture.palette = &printPalette();
+    return nocturo::printPicture(printer, picture);
 }
 
 namespace {

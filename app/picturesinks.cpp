@@ -25,16 +25,13 @@ namespace nocturo {
 
 namespace {
 
-ClientPaintOptions optionsFor(const PictureSource& source) {
+ClientPaintOptions optionsFor(const SkyPicture& picture) {
     ClientPaintOptions options;
     options.erase = true;
-    options.earthTurns = source.earthTurns;
-    options.palette = source.palette;
+    options.earthTurns = picture.earthTurns;
+    options.palette = picture.palette;
     return options;
 }
-
-int clientWidth(const PictureSource& s) { return std::max<int>(s.app.drawnSettings.clientWidth, 1); }
-int clientHeight(const PictureSource& s) { return std::max<int>(s.app.drawnSettings.clientHeight, 1); }
 
 // A file written beside its target and renamed into place.
 class FileSink : public PictureSink {
@@ -55,12 +52,10 @@ protected:
 class PngSink final : public FileSink {
 public:
     using FileSink::FileSink;
-    bool addPicture(PictureSource& s, std::string& error) override {
-        ClientPaintOptions options = optionsFor(s);
-        options.scale = std::max(s.scale, 1);
-        QImage image(scaledSize(clientWidth(s), options.scale),
-                     scaledSize(clientHeight(s), options.scale), QImage::Format_RGB32);
-        renderClientArea(s.app, image, s.texts, s.bitmaps, s.earthFrameCounter, s.font, options);
+    bool addPicture(Picture& picture, std::string& error) override {
+        const int scale = std::max(picture.scale, 1);
+        QImage image;
+        picture.paint(image, scale);
         // The file holds the device pixels; the pixel ratio is a screen matter.
         image.setDevicePixelRatio(1.0);
         // Encoded in memory: only the file writer touches the file.
@@ -70,7 +65,7 @@ public:
         // A finer picture has several times the pixels: a lighter compression
         // (zlib level 3) keeps its encoding near the plain picture's pace, for
         // files a little larger. Scale 1 keeps the default, byte for byte.
-        const int quality = options.scale > 1 ? 60 : -1;
+        const int quality = scale > 1 ? 60 : -1;
         if (image.isNull() || !image.save(&buffer, "PNG", quality)) {
             error = "cannot write " + path_ + ": the picture could not be encoded as PNG";
             return false;
@@ -82,13 +77,12 @@ public:
 class SvgSink final : public FileSink {
 public:
     using FileSink::FileSink;
-    bool addPicture(PictureSource& s, std::string& error) override {
-        const int w = clientWidth(s), h = clientHeight(s);
-        gdi::SvgSurface svg(w, h, "Nocturo sky chart");
+    bool addPicture(Picture& picture, std::string& error) override {
+        const int w = picture.width(), h = picture.height();
+        gdi::SvgSurface svg(w, h, picture.title());
         {
             gdi::DeviceContext dc(&svg, w, h);
-            renderClientArea(s.app, dc, s.texts, s.bitmaps, s.earthFrameCounter, s.font,
-                             optionsFor(s));
+            picture.paint(dc);
         }
         const std::string& text = svg.finish();
         return writeAll(QByteArray(text.data(), static_cast<qsizetype>(text.size())), error);
@@ -98,21 +92,21 @@ public:
 class PdfSink final : public FileSink {
 public:
     using FileSink::FileSink;
-    bool addPicture(PictureSource& s, std::string& error) override {
-        const int w = clientWidth(s), h = clientHeight(s);
+    bool addPicture(Picture& picture, std::string& error) override {
+        const int w = picture.width(), h = picture.height();
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Nocturo"));
-        writer.setTitle(QStringLiteral("Nocturo sky chart"));
+        writer.setTitle(QString::fromUtf8(picture.title()));
         writer.setResolution(96);
-        if (s.page == PageChoice::Client) {
-            // One device pixel is 1/96 inch: the page is the client area.
+        if (picture.page == PageChoice::Client) {
+            // One device pixel is 1/96 inch: the page is the picture.
             writer.setPageLayout(QPageLayout(QPageSize(QSizeF(w * 0.75, h * 0.75), QPageSize::Point),
                                              QPageLayout::Portrait, QMarginsF()));
         } else {
-            const QPageSize size(s.page == PageChoice::A4 ? QPageSize::A4 : QPageSize::Letter);
+            const QPageSize size(picture.page == PageChoice::A4 ? QPageSize::A4 : QPageSize::Letter);
             writer.setPageLayout(QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait,
                                              QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
         }
@@ -121,11 +115,11 @@ public:
             error = "cannot write " + path_ + ": the PDF could not be started";
             return false;
         }
-        if (s.page != PageChoice::Client) {
+        if (picture.page != PageChoice::Client) {
             const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
             painter.setTransform(fitToPage(QSizeF(w, h), QRectF(0, 0, area.width(), area.height())));
         }
-        paintClientVector(painter, s);
+        paintVector(painter, picture);
         if (!painter.end()) {
             error = "cannot write " + path_ + ": the PDF could not be finished";
             return false;
@@ -146,10 +140,9 @@ public:
         error = gif_.error();
         return false;
     }
-    bool addPicture(PictureSource& s, std::string& error) override {
+    bool addPicture(Picture& picture, std::string& error) override {
         // One image for every frame: each frame erases and paints it all.
-        renderClientArea(s.app, image_, s.texts, s.bitmaps, s.earthFrameCounter, s.font,
-                         optionsFor(s));
+        picture.paint(image_, 1);
         if (gif_.addFrame(reinterpret_cast<const std::uint32_t*>(image_.constBits()),
                           static_cast<std::size_t>(image_.bytesPerLine()))) {
             return true;
@@ -177,10 +170,10 @@ class PngSeriesSink final : public PictureSink {
 public:
     explicit PngSeriesSink(FramePattern pattern) : pattern_(std::move(pattern)) {}
     bool open(std::string&) override { return true; }
-    bool addPicture(PictureSource& s, std::string& error) override {
+    bool addPicture(Picture& picture, std::string& error) override {
         const long number = static_cast<long>(frames_.size()) + 1;
         auto frame = std::make_unique<PngSink>(frameFileName(pattern_, number));
-        if (!frame->open(error) || !frame->addPicture(s, error) || !frame->finish(error)) {
+        if (!frame->open(error) || !frame->addPicture(picture, error) || !frame->finish(error)) {
             return false;
         }
         frames_.push_back(std::move(frame));
@@ -269,25 +262,39 @@ std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps, const Pa
     return colours;
 }
 
-void paintClientVector(QPainter& painter, PictureSource& source) {
-    const int w = clientWidth(source), h = clientHeight(source);
+int SkyPicture::width() const { return std::max<int>(app.drawnSettings.clientWidth, 1); }
+
+int SkyPicture::height() const { return std::max<int>(app.drawnSettings.clientHeight, 1); }
+
+void SkyPicture::paint(QImage& image, int scale) {
+    ClientPaintOptions options = optionsFor(*this);
+    options.scale = scale;
+    if (image.isNull()) {
+        image = QImage(scaledSize(width(), scale), scaledSize(height(), scale), QImage::Format_RGB32);
+    }
+    renderClientArea(app, image, texts, bitmaps, earthFrameCounter, font, options);
+}
+
+void SkyPicture::paint(gdi::DeviceContext& dc) {
+    renderClientArea(app, dc, texts, bitmaps, earthFrameCounter, font, optionsFor(*this));
+}
+
+void paintVector(QPainter& painter, Picture& picture) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     // A PDF would otherwise store the planet and Earth pictures as JPEG.
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
     gdi::PainterSurface surface(painter);
-    gdi::DeviceContext dc(&surface, w, h);
-    renderClientArea(source.app, dc, source.texts, source.bitmaps, source.earthFrameCounter,
-                     source.font, optionsFor(source));
+    gdi::DeviceContext dc(&surface, picture.width(), picture.height());
+    picture.paint(dc);
 }
 
-bool printChart(QPrinter& printer, PictureSource& source) {
+bool printPicture(QPrinter& printer, Picture& picture) {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSizeF chart(std::max<int>(source.app.drawnSettings.clientWidth, 1),
-                       std::max<int>(source.app.drawnSettings.clientHeight, 1));
-    painter.setTransform(fitToPage(chart, QRectF(0, 0, page.width(), page.height())));
-    paintClientVector(painter, source);
+    painter.setTransform(fitToPage(QSizeF(picture.width(), picture.height()),
+                                   QRectF(0, 0, page.width(), page.height())));
+    paintVector(painter, picture);
     return painter.end();
 }
 

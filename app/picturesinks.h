@@ -1,6 +1,6 @@
-// Where finished pictures of the client area go: one picture to a PNG, SVG
-// or PDF file, the frames of a time-lapse to an animated GIF or a PNG series,
-// chosen by the output's name. Every sink writes through FileWriters, which
+// Where finished pictures go (the client area, the Tonight chart): one
+// picture to a PNG, SVG or PDF file, the frames of a time-lapse to an
+// animated GIF or a PNG series, chosen by the output's name. Every sink writes through FileWriters, which
 // put the files in place only when they are complete, so a failure leaves
 // nothing behind.
 #pragma once
@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QFont>
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
 
 #include "app/filewriter.h"
+#include "platform/gdi/gdi.h"
 #include "render/client.h"
 #include "render/palette.h"
 #include "sky/appstate.h"
@@ -31,8 +34,39 @@ enum class PageChoice { Client, A4, Letter };
 // "A4" or "Letter" (any case); false for another name.
 bool parsePageChoice(const std::string& name, PageChoice& out);
 
-// Everything a sink needs to paint the client area as it stands.
-struct PictureSource {
+// A picture a sink writes, measured in layout pixels: the window's client
+// area (SkyPicture) or a chart of another window.
+class Picture {
+public:
+    virtual ~Picture() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // The title an SVG or a PDF carries.
+    virtual const char* title() const = 0;
+    // Paints all of it into a raster image, width() x height() times the
+    // scale; a null image is made that size first.
+    virtual void paint(QImage& image, int scale) = 0;
+    // Paints all of it onto a context of width() x height(): a vector
+    // surface, or a painter on a page in the painter's present transform.
+    virtual void paint(gdi::DeviceContext& dc) = 0;
+
+    PageChoice page = PageChoice::Client;  // the paper a PDF is fitted to
+    int scale = 1;                         // device pixels per layout pixel of a PNG
+};
+
+// The client area as it stands.
+class SkyPicture final : public Picture {
+public:
+    SkyPicture(AppState& app, ShellTexts& texts, const SkyBitmaps& bitmaps,
+               std::int16_t& earthFrameCounter, QFont font)
+        : app(app), texts(texts), bitmaps(bitmaps), earthFrameCounter(earthFrameCounter),
+          font(std::move(font)) {}
+    int width() const override;
+    int height() const override;
+    const char* title() const override { return "Nocturo sky chart"; }
+    void paint(QImage& image, int scale) override;
+    void paint(gdi::DeviceContext& dc) override;
+
     AppState& app;
     ShellTexts& texts;
     const SkyBitmaps& bitmaps;
@@ -40,8 +74,6 @@ struct PictureSource {
     QFont font;
     const Palette* palette = &screenPalette();
     bool earthTurns = false;  // see ClientPaintOptions
-    PageChoice page = PageChoice::Client;
-    int scale = 1;  // device pixels per layout pixel of a PNG
 };
 
 class PictureSink {
@@ -51,7 +83,7 @@ public:
     virtual bool open(std::string& error) = 0;
     // Adds the picture as it stands now: a file's one picture, or a stream's
     // next frame.
-    virtual bool addPicture(PictureSource& source, std::string& error) = 0;
+    virtual bool addPicture(Picture& picture, std::string& error) = 0;
     // Flushes and syncs every file, not yet at its name.
     virtual bool finish(std::string& error) = 0;
     // The files written, to be placed together (placeAll) or discarded.
@@ -96,12 +128,12 @@ std::vector<std::uint32_t> solidChartColours(const SkyBitmaps& bitmaps, const Pa
 // and centring it.
 QTransform fitToPage(const QSizeF& chart, const QRectF& page);
 
-// Paints the client area through a QPainter already on a device (a printer,
-// a PDF writer), in the painter's present transform.
-void paintClientVector(QPainter& painter, PictureSource& source);
+// Paints the picture through a QPainter already on a device (a printer, a
+// PDF writer), in the painter's present transform.
+void paintVector(QPainter& painter, Picture& picture);
 
-// The client area on the printer's page, scaled to the page keeping its
-// shape (the window's Print); false when the printer cannot start or finish.
-bool printChart(QPrinter& printer, PictureSource& source);
+// The picture on the printer's page, scaled to the page keeping its shape
+// (the window's Print); false when the printer cannot start or finish.
+bool printPicture(QPrinter& printer, Picture& picture);
 
 }  // namespace nocturo

@@ -314,11 +314,11 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
     // written out, each frame one step after the one before.
     ShellTexts texts;  // kept from frame to frame, as the window keeps them
     std::int16_t earthFrameCounter = 0;
-    PictureSource source{*app, texts, bitmaps, earthFrameCounter, font};
-    source.palette = &palette;
-    source.scale = line.scale;
-    source.earthTurns = true;
-    source.page = page;
+    SkyPicture sky(*app, texts, bitmaps, earthFrameCounter, font);
+    sky.palette = &palette;
+    sky.scale = line.scale;
+    sky.earthTurns = true;
+    sky.page = page;
     const long frames = timelapse ? line.frames : 1;
     for (long frame = 1; frame <= frames; ++frame) {
         // The window's step: at a finished picture the driver's idle slice
@@ -333,7 +333,7 @@ int runRenderer(const std::vector<std::string>& args, std::ostream& out, std::os
         if (picture) {
             earthFrameCounter = 0;
             app->earthFrameTarget = settledEarthFrame;
-            const bool drawn = picture->addPicture(source, error);
+            const bool drawn = picture->addPicture(sky, error);
             app->earthFrameTarget = -1;
             if (!drawn) return failed(error);
         }

@@ -5,16 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -27,18 +24,43 @@
 #include <QVBoxLayout>
 
 #include "app/commandline.h"
-#include "app/filewriter.h"
 #include "app/picturesinks.h"
-#include "kernel/textforms.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/svgsurface.h"
 #include "render/altitudechart.h"
 
 namespace nocturo {
 
 namespace {
 constexpr int kChartSamples = 289;  // every 5 minutes
-}
+
+// The altitude chart as the picture sinks write it and the printer prints it.
+class ChartPicture final : public Picture {
+public:
+    ChartPicture(const NightChart& chart, QFont font, int width, int height, const Palette& palette)
+        : chart_(chart), font_(std::move(font)), width_(std::max(1, width)),
+          height_(std::max(1, height)), palette_(palette) {}
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    const char* title() const override { return "Tonight"; }
+    void paint(QImage& image, int) override {
+        if (image.isNull()) image = QImage(width_, height_, QImage::Format_RGB32);
+        gdi::DeviceContext dc(&image);
+        dc.setFont(font_);
+        paintAltitudeChart(dc, chart_, image.width(), image.height(), palette_);
+    }
+    void paint(gdi::DeviceContext& dc) override {
+        dc.setFont(font_);
+        paintAltitudeChart(dc, chart_, width_, height_, palette_);
+    }
+
+private:
+    const NightChart& chart_;
+    QFont font_;
+    int width_;
+    int height_;
+    const Palette& palette_;
+};
+}  // namespace
 
 // The chart on screen: painted through the drawing layer like the sky.
 class TonightChartView : public QWidget {
@@ -176,89 +198,26 @@ void TonightWindow::setChartPalette(const Palette& palette) {
 }
 
 QImage TonightWindow::chartImage(int width, int height, const Palette& palette) const {
-    QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    gdi::DeviceContext dc(&image);
-    QFont font = this->font();
-    dc.setFont(font);
-    paintAltitudeChart(dc, chart_, image.width(), image.height(), palette);
+    QImage image;
+    ChartPicture(chart_, font(), width, height, palette).paint(image, 1);
     return image;
 }
 
 bool TonightWindow::saveChart(const std::string& path, int width, int height,
                               const Palette& palette, std::string& error) const {
-    const auto endsWith = [&path](const char* ending) { return endsWithNoCase(path, ending); };
-    const bool svg = endsWith(".svg");
-    const bool pdf = endsWith(".pdf");
-    if (!svg && !pdf && !endsWith(".png")) {
-        error = "cannot tell the chart's format of " + path + ": name it .png, .svg or .pdf";
+    const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
+    if (!sink) {
+        error = "cannot tell the chart's format of " + path + ": name it " + pictureFormats();
         return false;
     }
     if (!checkOutputPath(path, error)) return false;
-    const int w = std::max(1, width);
-    const int h = std::max(1, height);
-    std::string bytes;
-    if (svg) {
-        gdi::SvgSurface surface(w, h, "Tonight");
-        {
-            gdi::DeviceContext dc(&surface, w, h);
-            dc.setFont(font());
-            paintAltitudeChart(dc, chart_, w, h, palette);
-        }
-        bytes = surface.finish();
-    } else if (pdf) {
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Nocturo"));
-        writer.setTitle(QStringLiteral("Tonight"));
-        writer.setResolution(96);
-        // One device pixel is 1/96 inch: the page is the chart.
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(w * 0.75, h * 0.75), QPageSize::Point),
-                                         QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            error = "cannot write " + path + ": the PDF could not be started";
-            return false;
-        }
-        paintChartOn(painter, QRectF(0, 0, w, h), w, h, palette);
-        if (!painter.end()) {
-            error = "cannot write " + path + ": the PDF could not be finished";
-            return false;
-        }
-        bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
-    } else {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!chartImage(w, h, palette).save(&buffer, "PNG")) {
-            error = "cannot write " + path + ": the PNG could not be made";
-            return false;
-        }
-        bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
-    }
-    FileWriter file;
-    return file.open(path, error) && file.write(bytes, error) && file.commit(error);
-}
-
-void TonightWindow::paintChartOn(QPainter& painter, const QRectF& page, int width, int height,
-                                 const Palette& palette) const {
-    painter.setTransform(fitToPage(QSizeF(width, height), page));
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    gdi::PainterSurface surface(painter);
-    gdi::DeviceContext dc(&surface, width, height);
-    dc.setFont(font());
-    paintAltitudeChart(dc, chart_, width, height, palette);
+    ChartPicture picture(chart_, font(), width, height, palette);
+    return sink->open(error) && sink->addPicture(picture, error) && sink->commit(error);
 }
 
 bool TonightWindow::printChart(QPrinter& printer) const {
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-    const int w = std::max(1, chartView_->width());
-    const int h = std::max(1, chartView_->height());
-    paintChartOn(painter, QRectF(0, 0, area.width(), area.height()), w, h, printPalette());
-    return painter.end();
+    ChartPicture picture(chart_, font(), chartView_->width(), chartView_->height(), printPalette());
+    return printPicture(printer, picture);
 }
 
 void TonightWindow::askPrintChart() {

@@ -16,9 +16,7 @@
 #include "sky/settings.h"
 
 class QDoubleSpinBox;
-class QPainter;
 class QPrinter;
-class QRectF;
 class QLabel;
 class QTableWidget;
 
@@ -68,8 +66,6 @@ private:
     void refresh();
     void askSaveChart();
     void askPrintChart();
-    void paintChartOn(QPainter& painter, const QRectF& page, int width, int height,
-                      const Palette& palette) const;
 
     PlanetTable planets_;
     ViewSettings settings_;

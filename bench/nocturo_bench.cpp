@@ -279,10 +279,10 @@ bool writePicture(benchmark::State& state, AppState& app, ShellTexts& texts,
                   const SkyBitmaps& bitmaps, std::int16_t& earthCounter, const QFont& font,
                   const std::string& path, int scale = 1) {
     std::string error;
-    PictureSource source{app, texts, bitmaps, earthCounter, font};
-    source.scale = scale;
+    SkyPicture picture(app, texts, bitmaps, earthCounter, font);
+    picture.scale = scale;
     const std::unique_ptr<PictureSink> sink = pictureSinkFor(path);
-    if (!sink->open(error) || !sink->addPicture(source, error) || !sink->commit(error)) {
+    if (!sink->open(error) || !sink->addPicture(picture, error) || !sink->commit(error)) {
         state.SkipWithError(error.c_str());
         return false;
     }

@@ -165,11 +165,14 @@ TEST_F(TonightTest, TheChartIsSavedAsAPictureOrADrawingThroughTheFileWriter) {
     ASSERT_TRUE(window.saveChart((dir / "night.PNG").string(), 300, 160, screenPalette(), error)) << error;
     QImage png((dir / "night.PNG").c_str());
     EXPECT_EQ(png.size(), QSize(300, 160));
+    // The file holds the very pixels the window shows.
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), window.chartImage(300, 160, screenPalette()));
     ASSERT_TRUE(window.saveChart((dir / "night.svg").string(), 300, 160, printPalette(), error)) << error;
     std::ifstream in(dir / "night.svg");
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_NE(svg.find("Moon"), std::string::npos);
+    EXPECT_NE(svg.find("<title>Tonight</title>"), std::string::npos);
 
     ASSERT_TRUE(window.saveChart((dir / "night.pdf").string(), 300, 160, printPalette(), error)) << error;
     std::ifstream pdf(dir / "night.pdf", std::ios::binary);

@@ -432,9 +432,9 @@ TEST_F(VectorOutputTest, PrintingGoesToAPdfPageKeepingTheChartsShape) {
     ShellTexts texts;
     const SkyBitmaps bitmaps = loadSkyBitmaps(app->planets);
     std::int16_t frame = 0;
-    PictureSource source{*app, texts, bitmaps, frame, font};
-    source.palette = &printPalette();
-    ASSERT_TRUE(printChart(printer, source));  // the window's own print path
+    SkyPicture picture(*app, texts, bitmaps, frame, font);
+    picture.palette = &printPalette();
+    ASSERT_TRUE(printPicture(printer, picture));  // the window's own print path
     ASSERT_TRUE(fs::exists(path("printed.pdf")));
     if (!toolPresent("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
     const std::string text = commandOutput("pdftotext '" + path("printed.pdf") + "' -");

@@ -90,7 +90,7 @@ std::string scanPlanetLine(std::string_view line, bool firstLine, PlanetRecord& 
     record.diameterAt1AU = columns[8] * kRadiansPerArcSecondOfDiameter;
     record.magnitudeAt1AU = columns[9];
     record.magnitude = 0.0f;
-    record.stage = 6;
+    record.stage = kStageAwaitsPrecession;
     return "";
 }
 

@@ -44,7 +44,7 @@ void push(SkyPolylines& lines, double ra, double dec, bool joins) {
     if (ra < 0) ra += 2 * std::numbers::pi;
     r.rightAscension = static_cast<float>(ra);
     r.declination = static_cast<float>(dec);
-    r.stage = 6;
+    r.stage = kStageAwaitsPrecession;
     lines.points.push_back(r);
     lines.joinsPrevious.push_back(joins ? 1 : 0);
 }

@@ -11,13 +11,16 @@ namespace nocturo {
 
 inline constexpr int kStarCount = 1629;
 inline constexpr int kStarRecordBytes = 18;
+// The stage byte of a record as read: every step of the computation is still
+// to come, precession first (sky/stages.h names the others).
+inline constexpr std::int8_t kStageAwaitsPrecession = 6;
 
 struct StarRecord {
     float rightAscension = 0.0f;  // radians, equinox 2000.0
     float declination = 0.0f;     // radians
     float magnitude = 0.0f;       // visual; smaller is brighter
     std::int8_t constellation = -1;  // index into the constellation table, < 0 for none
-    std::int8_t stage = 6;           // how far the staged computation has got
+    std::int8_t stage = kStageAwaitsPrecession;  // how far the staged computation has got
     float raOfDate = 0.0f;   // radians, [0, 2 pi), level 6
     float decOfDate = 0.0f;  // radians, signed, level 6
     float altitude = 0.0f;   // radians, signed, level 4

@@ -38,10 +38,11 @@ void computeWith(PlanetTable planets) {
         for (int i = 0; i < kPlanetCount; ++i) {
             const PlanetRecord& body = planets[static_cast<std::size_t>(i)];
             if (!finiteRecord(body)) fault("body " + std::to_string(i) + " not finite in year " + std::to_string(year));
-            if (body.stage != 0 && body.stage != 3 && body.stage != 4 && body.stage != 5) {
+            if (body.stage != kStageOnScreen && body.stage != kStageAwaitsProjection &&
+                body.stage != kStageAwaitsHorizontal && body.stage != kStageAwaitsLatitude) {
                 fault("body " + std::to_string(i) + " has stage " + std::to_string(body.stage));
             }
-            if (body.stage == 0 && (std::abs(body.screenX) > 301 || std::abs(body.screenY) > 301)) {
+            if (body.stage == kStageOnScreen && (std::abs(body.screenX) > 301 || std::abs(body.screenY) > 301)) {
                 fault("body " + std::to_string(i) + " drawn outside the view");
             }
         }
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(p.period > 0.0) || !(p.eccentricity >= 0.0 && p.eccentricity < 1.0) || !(p.semiMajorAxis > 0.0)) {
             fault("elements the orbit cannot use");
         }
-        if (p.stage != 6) fault("stage not 6");
+        if (p.stage != kStageAwaitsPrecession) fault("stage not the catalogue's");
         // Labels are bounded however the name was written.
         if (std::strlen(planetLabel(table, i)) >= static_cast<std::size_t>(kPlanetNameSize)) fault("label too long");
     }

@@ -65,7 +65,7 @@ void computeWith(const std::vector<StarRecord>& stars, const std::uint8_t* data,
     if (runUntilIdle(app) >= 1000000) fault("the driver did not finish");
     // A stage byte above 6 in the file means a star no level ever reaches.
     for (std::size_t i = 0; i < stars.size(); ++i) {
-        if (stars[i].stage > 6) return;
+        if (stars[i].stage > kStageAwaitsPrecession) return;
     }
     const std::string broken = skycheck::checkFinishedSky(app);
     if (!broken.empty()) fault("finished sky: " + broken);

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPoint>
 
+#include "sky/stages.h"
+
 namespace nocturo {
 
 namespace {
@@ -139,7 +141,7 @@ void drawStarBatch(gdi::DeviceContext& dc, const StarRecord* first, int count, i
     const gdi::Brush previous = dc.selectBrush(gdi::Brush{false, palette.star});
     for (int i = 0; i < count; ++i) {
         const StarRecord& star = first[i];
-        if (star.stage != 0) continue;
+        if (star.stage != kStageOnScreen) continue;
         const std::int32_t x = star.screenX;
         const std::int32_t y = star.screenY;
         switch (sizeClass) {
@@ -180,7 +182,7 @@ void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
     dc.setTextColor(palette.planetName);
     for (int i = 0; i < kPlanetCount; ++i) {
         const PlanetRecord& body = planets[static_cast<std::size_t>(i)];
-        if (body.stage != 0) continue;
+        if (body.stage != kStageOnScreen) continue;
         const std::int32_t x = body.screenX;
         const std::int32_t y = body.screenY;
         drawBitmapAt(dc, bitmaps.planets[i], x - 4, y - 4, palette.planetRop);
@@ -194,7 +196,7 @@ void drawPlanets(gdi::DeviceContext& dc, const PlanetTable& planets,
 
 void drawMoon(gdi::DeviceContext& dc, const MoonRecord& moon, const ViewSettings& settings,
               const Palette& palette) {
-    if (settings.showMoon == 0 || moon.stage != 0) return;
+    if (settings.showMoon == 0 || moon.stage != kStageOnScreen) return;
     const std::int32_t cx = moon.screenX;
     const std::int32_t cy = moon.screenY;
     double lx = std::isfinite(moon.limbX) ? moon.limbX : 0.0;

@@ -104,7 +104,7 @@ SkyHit hitTest(const AppState& app, int x, int y, double tolerance) {
     const int stars = std::min<int>(app.visibleStarCount, static_cast<int>(app.starBlock.size()));
     for (int i = 0; i < stars; ++i) {
         const StarRecord& star = app.starBlock[static_cast<std::size_t>(i)];
-        if (star.stage != 0) continue;
+        if (star.stage != kStageOnScreen) continue;
         // A cheap box test first: most stars are far away.
         const double dx = click.x - (star.screenX + 0.5);
         const double dy = click.y - (star.screenY + 0.5);
@@ -116,7 +116,7 @@ SkyHit hitTest(const AppState& app, int x, int y, double tolerance) {
         // The 8 x 8 pictures have their top-left corner at (x - 4, y - 4).
         for (int i = 0; i < kPlanetCount; ++i) {
             const PlanetRecord& body = app.planets[static_cast<std::size_t>(i)];
-            if (body.stage != 0) continue;
+            if (body.stage != kStageOnScreen) continue;
             const bool sun = i == kSunRecord;
             consider(best, found, click,
                      {static_cast<double>(body.screenX), static_cast<double>(body.screenY)}, 4.0,
@@ -124,7 +124,7 @@ SkyHit hitTest(const AppState& app, int x, int y, double tolerance) {
                      sun ? ObjectKind::sun : ObjectKind::planet, i, &body);
         }
     }
-    if (s.showMoon != 0 && app.moon.stage == 0) {
+    if (s.showMoon != 0 && app.moon.stage == kStageOnScreen) {
         consider(best, found, click, {app.moon.screenX + 0.5, app.moon.screenY + 0.5},
                  kMoonRadius + 0.5, tolerance, kMoonMagnitude, ObjectKind::moon, -1, &app.moon);
     }
@@ -178,7 +178,7 @@ bool drawnPoint(const AppState& app, ObjectKind kind, int index, int& x, int& y)
         case ObjectKind::constellation:
             break;
     }
-    if (record == nullptr || record->stage != 0) return false;
+    if (record == nullptr || record->stage != kStageOnScreen) return false;
     x = app.skyCentreX + record->screenX;
     y = app.skyCentreY + record->screenY;
     return true;
@@ -191,12 +191,12 @@ bool drawnPointOfPlace(const AppState& app, double rightAscension, double declin
     StarRecord place;
     place.raOfDate = static_cast<float>(rightAscension);
     place.decOfDate = static_cast<float>(declination);
-    place.stage = 4;
+    place.stage = kStageAwaitsHorizontal;
     computeHorizontal(place, app.drawnSettings);
-    if (place.stage != 3) return false;
+    if (place.stage != kStageAwaitsProjection) return false;
     projectStar(place, app.drawnSettings,
                 static_cast<std::int16_t>(projectionScale(app)));
-    if (place.stage != 0) return false;
+    if (place.stage != kStageOnScreen) return false;
     x = app.skyCentreX + place.screenX;
     y = app.skyCentreY + place.screenY;
     return true;

@@ -40,7 +40,7 @@ void standAt(ObjectFacts& facts, float raOfDate, float decOfDate, const ViewSett
 // A star's place of date in the active model, as the level-6 step makes it.
 StarRecord starOfDate(const StarRecord& catalogue, const StarMotion* motion, const ViewSettings& s) {
     StarRecord star = catalogue;
-    star.stage = LevelPrecession;
+    star.stage = kStageAwaitsPrecession;
     if (precisePositions(s)) {
         placeStarPrecisely(star, motion, preciseFrame(s.gmtInstant));
     } else {
@@ -155,7 +155,7 @@ void bodyFacts(ObjectFacts& facts, const AppState& app, int i, const ViewSetting
     ViewSettings all = s;
     all.showPlanets = 1;
     PlanetTable placed = app.planets;
-    for (PlanetRecord& body : placed) body.stage = LevelPrecession;
+    for (PlanetRecord& body : placed) body.stage = kStageAwaitsPrecession;
     computePlanetPositions(placed, all, LevelHorizontal, 1);
     if (precisePositions(all)) placeBodiesPrecisely(placed, all, 1);
     const PlanetRecord& body = placed[static_cast<std::size_t>(i)];
@@ -235,7 +235,7 @@ void moonFacts(ObjectFacts& facts, const AppState& app, const ViewSettings& s) {
     ViewSettings on = s;
     on.showMoon = 1;
     MoonRecord moon = app.moon;
-    moon.stage = LevelPrecession;
+    moon.stage = kStageAwaitsPrecession;
     computeMoonPosition(moon, app.planets[kSunRecord], on, LevelHorizontal, 1);
     standAt(facts, moon.raOfDate, moon.decOfDate, s);
     const EarthOrientation e = earthOrientation(s.gmtInstant, precisePositions(s));

@@ -17,6 +17,7 @@ inline constexpr std::int8_t kStageOnScreen = 0;
 inline constexpr std::int8_t kStageAwaitsProjection = LevelProjection;  // above the horizon
 inline constexpr std::int8_t kStageAwaitsHorizontal = LevelHorizontal;  // can rise here
 inline constexpr std::int8_t kStageAwaitsLatitude = LevelLatitude;      // at its place of date
+static_assert(kStageAwaitsPrecession == LevelPrecession);                // as read
 
 void precessStar(StarRecord& star, const ViewSettings& s);
 // The classic precession over t years (precessionYears: the year of the
@@ -24,6 +25,9 @@ void precessStar(StarRecord& star, const ViewSettings& s);
 // with them.
 void precessStarOver(StarRecord& star, double t);
 double precessionYears(const ViewSettings& s);
+// Stores a place of date in radians, a declination past a pole folded back
+// over it, and leaves the record waiting for its latitude step.
+void setPlaceOfDate(StarRecord& star, double declination, double rightAscension);
 void testNeverRises(StarRecord& star, const ViewSettings& s);
 void computeHorizontal(StarRecord& star, const ViewSettings& s);
 void projectStar(StarRecord& star, const ViewSettings& s, std::int16_t scale);

@@ -55,7 +55,7 @@ TEST(PlanetCatalogue, LoadsAndConvertsEveryColumn) {
     EXPECT_EQ(planets[2].nodeLongitude, -11.26064 * kDeg);  // negative degrees convert too
     for (const PlanetRecord& p : planets) {
         EXPECT_EQ(p.magnitude, 0.0f);
-        EXPECT_EQ(p.stage, 6);
+        EXPECT_EQ(p.stage, kStageAwaitsPrecession);
     }
 }
 

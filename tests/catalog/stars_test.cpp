@@ -21,7 +21,7 @@ struct RawStar {
     float dec = 0.5f;
     float mag = 0.0f;
     std::int8_t constellation = 0;
-    std::int8_t stage = 6;
+    std::int8_t stage = kStageAwaitsPrecession;
     std::uint8_t reserved[4] = {0xde, 0xad, 0xbe, 0xef};
 };
 

@@ -7,6 +7,7 @@
 
 #include "render_test_support.h"
 #include "sky/layout.h"
+#include "sky/stages.h"
 
 namespace nocturo {
 namespace {
@@ -149,7 +150,7 @@ struct ClientFixture : ::testing::Test {
         app.earthFrameTarget = 3;
         for (PlanetRecord& p : app.planets) p.stage = 1;
         StarRecord star;
-        star.stage = 0;
+        star.stage = kStageOnScreen;
         star.screenX = 30;
         star.screenY = -40;
         app.starBlock.assign(1, star);

@@ -13,6 +13,7 @@
 #include "render/heading.h"
 #include "render_test_support.h"
 #include "sky/driver.h"
+#include "sky/stages.h"
 
 namespace nocturo {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(EndToEnd, MidnightSkyFromFortyFiveNorth) {
     ASSERT_EQ(app.skyDirty, 0);
 
     // The Sun is below the horizon at local midnight, so it is not drawn.
-    EXPECT_NE(app.planets[kSunRecord].stage, 0);
+    EXPECT_NE(app.planets[kSunRecord].stage, kStageOnScreen);
 
     // Polaris stands at the height of the latitude, straight ahead and up.
     const StarRecord* pole = polaris();
@@ -119,7 +120,7 @@ TEST_F(EndToEnd, AtLocalNoonTheSunIsUpInTheSouth) {
     deriveFromLocalInstant(app.currentSettings);
     computeWithGlobe();
     const PlanetRecord& sun = app.planets[kSunRecord];
-    ASSERT_EQ(sun.stage, 0);
+    ASSERT_EQ(sun.stage, kStageOnScreen);
     // About 21.5 degrees up in mid-December at 45 N.
     EXPECT_NEAR(sun.altitude * 180 / kPi, 45.0 - 23.0, 2.0);
     EXPECT_LT(sun.screenY, 0);

@@ -21,6 +21,7 @@
 #include "render_test_support.h"
 #include "sky/constellationat.h"
 #include "sky/driver.h"
+#include "sky/stages.h"
 
 namespace nocturo {
 namespace {
@@ -123,8 +124,8 @@ TEST_F(SkyLinesTest, FiguresDrawTheShoulderLineOfOrionAndNothingElse) {
         const StarRecord* bellatrix = starAt(kBellatrix[0], kBellatrix[1]);
         ASSERT_NE(betelgeuse, nullptr);
         ASSERT_NE(bellatrix, nullptr);
-        ASSERT_EQ(betelgeuse->stage, 0);
-        ASSERT_EQ(bellatrix->stage, 0);
+        ASSERT_EQ(betelgeuse->stage, kStageOnScreen);
+        ASSERT_EQ(bellatrix->stage, kStageOnScreen);
         const gdi::Colour line = screenPalette().constellationFigures;
         const double x0 = app.skyCentreX + betelgeuse->screenX;
         const double y0 = app.skyCentreY + betelgeuse->screenY;
@@ -186,7 +187,7 @@ TEST_F(SkyLinesTest, FigureEndsMoveWithTheirStars) {
         picture();
         const StarRecord* betelgeuse = starAt(kBetelgeuse[0], kBetelgeuse[1]);
         ASSERT_NE(betelgeuse, nullptr);
-        ASSERT_EQ(betelgeuse->stage, 0);
+        ASSERT_EQ(betelgeuse->stage, kStageOnScreen);
         // Some 40 degrees from the zenith: well away from the centre.
         EXPECT_GT(std::hypot(betelgeuse->screenX, betelgeuse->screenY), 0.2 * app.skyRadius);
         const std::vector<StarRecord>& points = app.skyLines.figures.points;
@@ -387,7 +388,7 @@ std::pair<int, int> litPixels(double illuminated, double limbAngle) {
     QImage image = testing::filledImage(40, 40, gdi::rgb(0, 0, 0));
     gdi::DeviceContext dc(&image);
     MoonRecord moon;
-    moon.stage = 0;
+    moon.stage = kStageOnScreen;
     moon.screenX = 20;
     moon.screenY = 20;
     moon.illuminated = illuminated;

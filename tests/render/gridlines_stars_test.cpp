@@ -32,11 +32,11 @@ bool projectEquatorial(const AnglePair& eq, const ViewSettings& s, double& x, do
     StarRecord star;
     star.declination = static_cast<float>(signedRadians(eq.first));
     star.rightAscension = static_cast<float>(eq.second.radians());
-    star.stage = 6;
+    star.stage = kStageAwaitsPrecession;
     for (int level = LevelPrecession; level >= LevelProjection; --level) {
         advanceStar(star, s, level, kScale);
     }
-    if (star.stage != 0) return false;
+    if (star.stage != kStageOnScreen) return false;
     x = star.screenX;
     y = star.screenY;
     return true;

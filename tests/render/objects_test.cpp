@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "render_test_support.h"
+#include "sky/stages.h"
 
 namespace nocturo {
 namespace {
@@ -47,7 +48,7 @@ struct SkyCanvas {
     }
 };
 
-StarRecord starAt(std::int16_t x, std::int16_t y, std::int8_t stage = 0) {
+StarRecord starAt(std::int16_t x, std::int16_t y, std::int8_t stage = kStageOnScreen) {
     StarRecord s;
     s.screenX = x;
     s.screenY = y;
@@ -142,7 +143,7 @@ TEST(Planets, PictureIsOredOnWithItsCornerFourPixelsUpAndLeft) {
     SkyBitmaps bitmaps;
     bitmaps.planets[kSunRecord] = halfBitmap(blue);
     PlanetTable planets = namedPlanets();
-    planets[kSunRecord].stage = 0;
+    planets[kSunRecord].stage = kStageOnScreen;
     planets[kSunRecord].screenX = 10;
     planets[kSunRecord].screenY = -20;
     ViewSettings s;
@@ -167,7 +168,7 @@ TEST(Planets, NamesInRedTwoPixelsAboveThePictureAndTheSunForRecordTwo) {
     SkyCanvas canvas;
     PlanetTable planets = namedPlanets();
     for (int i : {0, 2, 5}) {
-        planets[static_cast<std::size_t>(i)].stage = 0;
+        planets[static_cast<std::size_t>(i)].stage = kStageOnScreen;
         planets[static_cast<std::size_t>(i)].screenX = static_cast<std::int16_t>(3 * i);
         planets[static_cast<std::size_t>(i)].screenY = static_cast<std::int16_t>(-2 * i);
     }
@@ -190,7 +191,7 @@ TEST(Planets, NamesInRedTwoPixelsAboveThePictureAndTheSunForRecordTwo) {
 TEST(Planets, PlanetsOffDrawsNothingEvenWithNamesOn) {
     SkyCanvas canvas;
     PlanetTable planets = namedPlanets();
-    for (PlanetRecord& p : planets) p.stage = 0;
+    for (PlanetRecord& p : planets) p.stage = kStageOnScreen;
     ViewSettings s;
     s.showPlanets = 0;
     s.showPlanetNames = 1;
@@ -230,7 +231,7 @@ TEST(Planets, BuiltInPicturesAreFoundByTheRecordsNames) {
 
 MoonRecord moonAt(std::int16_t x, std::int16_t y, double illuminated, double limbX, double limbY) {
     MoonRecord m;
-    m.stage = 0;
+    m.stage = kStageOnScreen;
     m.screenX = x;
     m.screenY = y;
     m.illuminated = illuminated;
@@ -305,8 +306,8 @@ TEST(Moon, NameAboveTheDiscOnlyWithPlanetNamesAndNothingWhenOffOrOutOfView) {
         s.showPlanetNames = 1;
         MoonRecord m = moonAt(0, 0, 0.5, 1.0, 0.0);
         if (variant == 0) s.showMoon = 0;
-        if (variant == 1) m.stage = 3;  // behind the viewer
-        if (variant == 2) m.stage = 4;  // below the horizon
+        if (variant == 1) m.stage = kStageAwaitsProjection;  // behind the viewer
+        if (variant == 2) m.stage = kStageAwaitsHorizontal;  // below the horizon
         drawMoon(canvas.dc, m, s);
         EXPECT_TRUE(canvas.trace.empty()) << variant;
     }

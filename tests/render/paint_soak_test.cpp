@@ -18,6 +18,7 @@
 #include "sky/driver.h"
 #include "sky/sky_invariants.h"
 #include "sky/soak_support.h"
+#include "sky/stages.h"
 
 namespace nocturo {
 namespace {
@@ -112,7 +113,7 @@ TEST(PaintSoak, RandomSettingsPaintOnlyWhereTheyShould) {
         const int n = std::min<int>(app->visibleStarCount, static_cast<int>(app->starBlock.size()));
         for (int k = 0; k < n; ++k) {
             const StarRecord& star = app->starBlock[static_cast<std::size_t>(k)];
-            if (star.stage != 0) continue;
+            if (star.stage != kStageOnScreen) continue;
             const int x = app->skyCentreX + star.screenX;
             const int y = app->skyCentreY + star.screenY;
             if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
@@ -123,7 +124,7 @@ TEST(PaintSoak, RandomSettingsPaintOnlyWhereTheyShould) {
                 covered = covered || inRect(*r, x, y, 2);
             }
             // The Moon is drawn over the stars.
-            const bool moonDrawn = app->drawnSettings.showMoon != 0 && app->moon.stage == 0;
+            const bool moonDrawn = app->drawnSettings.showMoon != 0 && app->moon.stage == kStageOnScreen;
             if (moonDrawn && std::abs(star.screenX - app->moon.screenX) <= kMoonRadius + 1 &&
                 std::abs(star.screenY - app->moon.screenY) <= kMoonRadius + 1) {
                 continue;
@@ -142,7 +143,7 @@ TEST(PaintSoak, RandomSettingsPaintOnlyWhereTheyShould) {
         }
 
         // The Moon, when drawn in the clear, shows its lit or dark grey face at its centre.
-        if (app->drawnSettings.showMoon != 0 && app->moon.stage == 0) {
+        if (app->drawnSettings.showMoon != 0 && app->moon.stage == kStageOnScreen) {
             const int x = app->skyCentreX + app->moon.screenX;
             const int y = app->skyCentreY + app->moon.screenY;
             bool clear = x >= 0 && y >= 0 && x < image.width() && y < image.height() &&

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/textforms.h"
+#include "sky/stages.h"
 #include "render_test_support.h"
 
 namespace nocturo {
@@ -84,7 +85,7 @@ struct PaintFixture : ::testing::Test {
         app.timeTextDirty = 0;
         for (PlanetRecord& p : app.planets) p.stage = 1;
     }
-    void addStar(std::int16_t x, std::int16_t y, std::int8_t stage = 0) {
+    void addStar(std::int16_t x, std::int16_t y, std::int8_t stage = kStageOnScreen) {
         StarRecord s;
         s.screenX = x;
         s.screenY = y;
@@ -173,7 +174,7 @@ TEST_F(PaintFixture, StarsAreDrawnInTheirClassesAndCoverPlanets) {
     for (std::int16_t x : xs) addStar(x, -20);
     // The Sun's picture under the last star.
     bitmaps.planets[kSunRecord] = gdi::Bitmap(filledImage(8, 8, gdi::rgb(255, 255, 0)));
-    app.planets[kSunRecord].stage = 0;
+    app.planets[kSunRecord].stage = kStageOnScreen;
     app.planets[kSunRecord].screenX = 32;
     app.planets[kSunRecord].screenY = -20;
     EXPECT_TRUE(paint());

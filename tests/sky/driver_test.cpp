@@ -7,6 +7,7 @@
 
 #include "sky/animation.h"
 #include "sky/driver.h"
+#include "sky/stages.h"
 #include "sky_test_support.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST(DriverStart, FirstComputationRunsEveryLevelOnce) {
     EXPECT_EQ(run.frames[run.frames.size() - 2], 6);
     EXPECT_EQ(run.frames.back(), -1);
     int drawn = 0;
-    for (int i = 0; i < n; ++i) drawn += app.starBlock[static_cast<std::size_t>(i)].stage == 0;
+    for (int i = 0; i < n; ++i) drawn += app.starBlock[static_cast<std::size_t>(i)].stage == kStageOnScreen;
     EXPECT_GT(drawn, 50);
 }
 
@@ -203,7 +204,7 @@ TEST_F(Driver, PlanetsOnRunsTheirSlicesOffOnlyRepaints) {
 
 TEST_F(Driver, MoonOnRunsItsSlicesOffOnlyRepaints) {
     ASSERT_EQ(app.drawnSettings.showMoon, 1);
-    ASSERT_LE(app.moon.stage, 4);  // computed at start-up
+    ASSERT_LE(app.moon.stage, kStageAwaitsHorizontal);  // computed at start-up
     app.currentSettings.showMoon = 0;
     Settled run = settle(app);
     expectPlanetSlices(run, 0, 0, 0, 0);
@@ -474,9 +475,9 @@ void expectSameAsFresh(AppState& app) {
 
     auto same = [](const StarRecord& a, const StarRecord& b) {
         if (a.stage != b.stage) return false;
-        if (a.stage <= 5 && (a.raOfDate != b.raOfDate || a.decOfDate != b.decOfDate)) return false;
-        if (a.stage <= 3 && (a.altitude != b.altitude || a.azimuth != b.azimuth)) return false;
-        if (a.stage == 0 && (a.screenX != b.screenX || a.screenY != b.screenY)) return false;
+        if (a.stage <= kStageAwaitsLatitude && (a.raOfDate != b.raOfDate || a.decOfDate != b.decOfDate)) return false;
+        if (a.stage <= kStageAwaitsProjection && (a.altitude != b.altitude || a.azimuth != b.azimuth)) return false;
+        if (a.stage == kStageOnScreen && (a.screenX != b.screenX || a.screenY != b.screenY)) return false;
         return true;
     };
     for (int i = 0; i < app.visibleStarCount; ++i) {
@@ -490,7 +491,7 @@ void expectSameAsFresh(AppState& app) {
     if (app.drawnSettings.showMoon != 0) {
         ASSERT_TRUE(same(app.moon, fresh.moon)) << "moon";
         ASSERT_EQ(app.moon.illuminated, fresh.moon.illuminated);
-        if (app.moon.stage == 0) {
+        if (app.moon.stage == kStageOnScreen) {
             ASSERT_EQ(app.moon.limbX, fresh.moon.limbX);
             ASSERT_EQ(app.moon.limbY, fresh.moon.limbY);
         }

@@ -264,8 +264,8 @@ TEST(MoonPlace, LitLimbTurnsTowardsTheSunOnTheScreen) {
         deriveFromGmtInstant(app.currentSettings);
         runUntilIdle(app);
         const PlanetRecord& sun = app.planets[kSunRecord];
-        ASSERT_EQ(app.moon.stage, 0);
-        ASSERT_EQ(sun.stage, 0);
+        ASSERT_EQ(app.moon.stage, kStageOnScreen);
+        ASSERT_EQ(sun.stage, kStageOnScreen);
         const double dx = sun.screenX - app.moon.screenX;
         const double dy = sun.screenY - app.moon.screenY;
         const double cosine = (dx * app.moon.limbX + dy * app.moon.limbY) / std::hypot(dx, dy);
@@ -333,8 +333,8 @@ TEST(MoonAmongTheStars, DistancesToNearbyStarsHoldAtEveryEpoch) {
         }
         MoonRecord moon;
         computeMoonPosition(moon, earth, s, LevelHorizontal, 300);
-        ASSERT_EQ(star.stage, 3) << "the star stands high in the fixture";
-        ASSERT_EQ(moon.stage, 3) << "the Moon stands high in the fixture";
+        ASSERT_EQ(star.stage, kStageAwaitsProjection) << "the star stands high in the fixture";
+        ASSERT_EQ(moon.stage, kStageAwaitsProjection) << "the Moon stands high in the fixture";
 
         // Altitude and azimuth as drawn; azimuth counts east from north, the
         // distance does not care which way round.

@@ -91,7 +91,7 @@ TEST(PlanetPositions, TheSunStaysOnTheEclipticAndInnerPlanetsNearIt) {
                 << planets[static_cast<std::size_t>(i)].name << " " << k;
         }
         for (const PlanetRecord& p : planets) {
-            EXPECT_TRUE(p.stage == 3 || p.stage == 4 || p.stage == 5);
+            EXPECT_TRUE(p.stage == kStageAwaitsProjection || p.stage == kStageAwaitsHorizontal || p.stage == kStageAwaitsLatitude);
         }
     }
 }
@@ -125,7 +125,7 @@ TEST(PlanetPositions, ProjectionLevelProjectsOnlyBodiesAboveTheHorizon) {
     computePlanetPositions(projected, s, LevelProjection, 200);
     for (int i = 0; i < kPlanetCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        EXPECT_EQ(projected[k].stage, planets[k].stage == 3 ? 0 : planets[k].stage);
+        EXPECT_EQ(projected[k].stage, planets[k].stage == kStageAwaitsProjection ? kStageOnScreen : planets[k].stage);
     }
 }
 

@@ -118,7 +118,7 @@ TEST(PrecisePositions, AgreeWithAnIndependentReference) {
         } else {
             got = moon;
         }
-        ASSERT_EQ(got.stage, 3) << "above the horizon";
+        ASSERT_EQ(got.stage, kStageAwaitsProjection) << "above the horizon";
         const double error = separation(got.azimuth, got.altitude, az * kDeg, alt * kDeg);
         const std::string body = k == "planet" && index == kSunRecord ? "sun" : k;
         const bool modern = body == "star" ? year >= 1990.0 && year <= 2010.5
@@ -161,8 +161,8 @@ TEST(PrecisePositions, TheSwitchChoosesTheModel) {
     StarRecord b = a;
     precessStar(a, classic);
     placeStarPrecisely(b, &cat.motions[2], preciseFrame(precise.gmtInstant));
-    EXPECT_EQ(a.stage, 5);
-    EXPECT_EQ(b.stage, 5);
+    EXPECT_EQ(a.stage, kStageAwaitsLatitude);
+    EXPECT_EQ(b.stage, kStageAwaitsLatitude);
     const double moved = separation(a.raOfDate, a.decOfDate, b.raOfDate, b.decOfDate);
     EXPECT_GT(moved, 5.0 * kArcSecond);
     EXPECT_LT(moved, 120.0 * kArcSecond);
@@ -200,7 +200,7 @@ TEST(PrecisePositions, SiderealDaysKeepTheStarsStillAcrossTheNewYear) {
             }
             advanceStar(star, s, LevelLatitude, 300);
             advanceStar(star, s, LevelHorizontal, 300);
-            ASSERT_EQ(star.stage, 3);
+            ASSERT_EQ(star.stage, kStageAwaitsProjection);
             if (step > 0) {
                 largest = std::max(largest, separation(star.azimuth, star.altitude, previousAz,
                                                        previousAlt));
@@ -242,7 +242,7 @@ TEST(PrecisePositions, TheDriverFollowsTheSwitchBothWays) {
         if (a.raOfDate != b.raOfDate || a.decOfDate != b.decOfDate) ++moved;
         // The driver's chunk gives what the step gives.
         StarRecord alone = b;
-        alone.stage = 6;
+        alone.stage = kStageAwaitsPrecession;
         placeStarPrecisely(alone, nullptr, preciseFrame(app.drawnSettings.gmtInstant));
         EXPECT_EQ(alone.raOfDate, b.raOfDate);
         EXPECT_EQ(alone.decOfDate, b.decOfDate);
@@ -268,11 +268,11 @@ TEST(PrecisePositions, TheDriverFollowsTheSwitchBothWays) {
         ASSERT_EQ(a.stage, b.stage) << i;
         EXPECT_EQ(a.raOfDate, b.raOfDate) << i;
         EXPECT_EQ(a.decOfDate, b.decOfDate) << i;
-        if (a.stage <= 3) {
+        if (a.stage <= kStageAwaitsProjection) {
             EXPECT_EQ(a.altitude, b.altitude) << i;
             EXPECT_EQ(a.azimuth, b.azimuth) << i;
         }
-        if (a.stage == 0) {
+        if (a.stage == kStageOnScreen) {
             EXPECT_EQ(a.screenX, b.screenX) << i;
             EXPECT_EQ(a.screenY, b.screenY) << i;
         }

@@ -15,6 +15,7 @@
 #include "sky/precise.h"
 #include "sky/appstate.h"
 #include "sky/driver.h"
+#include "sky/stages.h"
 
 namespace skycheck {
 
@@ -102,7 +103,7 @@ inline std::string checkRecord(const AppState& app, const StarRecord& r, const c
     const ViewSettings& s = app.drawnSettings;
     const Where at{kind, index};
     const int stage = r.stage;
-    if (stage != 0 && stage != 3 && stage != 4 && stage != 5) {
+    if (stage != kStageOnScreen && stage != kStageAwaitsProjection && stage != kStageAwaitsHorizontal && stage != kStageAwaitsLatitude) {
         return at + "stage " + std::to_string(stage) + " after a finished computation";
     }
     if (!std::isfinite(r.raOfDate) || !std::isfinite(r.decOfDate)) return at + "position of date not finite";
@@ -130,7 +131,7 @@ inline std::string checkRecord(const AppState& app, const StarRecord& r, const c
     const bool canRise = phiSeconds > 0 ? r.decOfDate >= cutoff
                          : phiSeconds < 0 ? r.decOfDate <= cutoff
                                           : true;
-    if (stage == 5) {
+    if (stage == kStageAwaitsLatitude) {
         return canRise ? at + "stage 5 for a star that can rise" : "";
     }
     if (!canRise) return at + "stage " + std::to_string(stage) + " for a star that never rises";
@@ -141,7 +142,7 @@ inline std::string checkRecord(const AppState& app, const StarRecord& r, const c
     double azimuth = 0.0;
     horizontalOf(r.decOfDate, r.raOfDate, phi, lst, altitude, azimuth);
     constexpr double kAltitudeSlack = 2e-5;
-    if (stage == 4) {
+    if (stage == kStageAwaitsHorizontal) {
         if (altitude > kAltitudeSlack) {
             return at + "stage 4 (below the horizon) at altitude " + std::to_string(altitude);
         }
@@ -162,7 +163,7 @@ inline std::string checkRecord(const AppState& app, const StarRecord& r, const c
     const bool horizon = s.horizonProjection != 0;
     const bool inFront = !horizon || (relative >= -kPiD / 2 - 1e-5 && relative < kPiD / 2 + 1e-5);
     const bool clearlyInFront = !horizon || (relative > -kPiD / 2 + 1e-5 && relative < kPiD / 2 - 1e-5);
-    if (stage == 3) {
+    if (stage == kStageAwaitsProjection) {
         return clearlyInFront ? at + "stage 3 (behind the viewer) in front of the viewer" : "";
     }
     if (!inFront) return at + "drawn although behind the viewer";
@@ -224,7 +225,7 @@ inline std::string checkFinishedSky(const AppState& app) {
         if (!(app.moon.illuminated >= 0.0 && app.moon.illuminated <= 1.0)) {
             return "moon: illuminated fraction out of range";
         }
-        if (app.moon.stage == 0 &&
+        if (app.moon.stage == kStageOnScreen &&
             !(std::fabs(std::hypot(app.moon.limbX, app.moon.limbY) - 1.0) < 1e-9)) {
             return "moon: lit limb without a direction";
         }
@@ -239,7 +240,7 @@ inline std::string checkFinishedSky(const AppState& app) {
     if (labels) {
         for (std::size_t i = 0; i < count; ++i) {
             const StarRecord& star = app.starBlock[i];
-            if (star.stage != 0 || star.constellation < 0 ||
+            if (star.stage != kStageOnScreen || star.constellation < 0 ||
                 star.constellation >= kConstellationCount) {
                 continue;
             }
@@ -295,8 +296,8 @@ inline std::string compareSkies(const AppState& a, const AppState& b) {
     for (std::size_t i = 0; i < count; ++i) {
         const StarRecord& p = a.starBlock[i];
         const StarRecord& q = b.starBlock[i];
-        if ((p.stage == 0) != (q.stage == 0) ||
-            (p.stage == 0 && (p.screenX != q.screenX || p.screenY != q.screenY))) {
+        if ((p.stage == kStageOnScreen) != (q.stage == kStageOnScreen) ||
+            (p.stage == kStageOnScreen && (p.screenX != q.screenX || p.screenY != q.screenY))) {
             return where("star", i) + "drawn differently (stage " + std::to_string(p.stage) +
                    " at " + std::to_string(p.screenX) + "," + std::to_string(p.screenY) +
                    " against stage " + std::to_string(q.stage) + " at " +
@@ -307,8 +308,8 @@ inline std::string compareSkies(const AppState& a, const AppState& b) {
         for (std::size_t i = 0; i < a.planets.size(); ++i) {
             const PlanetRecord& p = a.planets[i];
             const PlanetRecord& q = b.planets[i];
-            if ((p.stage == 0) != (q.stage == 0) ||
-                (p.stage == 0 && (p.screenX != q.screenX || p.screenY != q.screenY))) {
+            if ((p.stage == kStageOnScreen) != (q.stage == kStageOnScreen) ||
+                (p.stage == kStageOnScreen && (p.screenX != q.screenX || p.screenY != q.screenY))) {
                 return where("planet", i) + "drawn differently";
             }
         }
@@ -316,8 +317,8 @@ inline std::string compareSkies(const AppState& a, const AppState& b) {
     if (a.drawnSettings.showMoon != 0) {
         const MoonRecord& p = a.moon;
         const MoonRecord& q = b.moon;
-        if ((p.stage == 0) != (q.stage == 0) ||
-            (p.stage == 0 && (p.screenX != q.screenX || p.screenY != q.screenY ||
+        if ((p.stage == kStageOnScreen) != (q.stage == kStageOnScreen) ||
+            (p.stage == kStageOnScreen && (p.screenX != q.screenX || p.screenY != q.screenY ||
                               p.illuminated != q.illuminated || p.limbX != q.limbX ||
                               p.limbY != q.limbY))) {
             return "moon drawn differently";

@@ -42,7 +42,7 @@ inline std::vector<StarRecord> makeCatalogue(int count = kStarCount, std::uint64
         s.declination = static_cast<float>(std::asin(2.0 * rng.uniform() - 1.0));
         s.magnitude = static_cast<float>(-1.5 + 8.0 * i / count);
         s.constellation = static_cast<std::int8_t>(i % 97 < 88 ? i % 97 : -1);
-        s.stage = 6;
+        s.stage = kStageAwaitsPrecession;
     }
     return stars;
 }
@@ -78,7 +78,7 @@ inline PlanetTable makePlanets() {
         p.inclination = r.incl * kDeg;
         p.nodeLongitude = r.node * kDeg;
         p.magnitude = 0.0f;
-        p.stage = 6;
+        p.stage = kStageAwaitsPrecession;
     }
     return planets;
 }

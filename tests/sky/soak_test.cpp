@@ -17,6 +17,7 @@
 #include "catalog/stars.h"
 #include "sky/animation.h"
 #include "sky/driver.h"
+#include "sky/stages.h"
 #include "sky_invariants.h"
 #include "soak_support.h"
 
@@ -201,9 +202,9 @@ TEST(SkySoak, RandomSettingsKeepEveryRule) {
             // horizon, away from the bound.
             const int stage = sun.stage;
             if (reference > sunTolerance(year)) {
-                ASSERT_TRUE(stage == 0 || stage == 3) << "settings " << i << ": the Sun is up";
+                ASSERT_TRUE(stage == kStageOnScreen || stage == kStageAwaitsProjection) << "settings " << i << ": the Sun is up";
             } else if (reference < -sunTolerance(year)) {
-                ASSERT_TRUE(stage == 4 || stage == 5) << "settings " << i << ": the Sun is down";
+                ASSERT_TRUE(stage == kStageAwaitsHorizontal || stage == kStageAwaitsLatitude) << "settings " << i << ": the Sun is down";
             }
             ++sunChecks;
         }
@@ -254,9 +255,9 @@ TEST(SkySoak, SunriseAndSunsetAtSamplePlaces) {
                                   p.latitude, p.longitude);
                 const int stage = app->planets[kSunRecord].stage;
                 if (reference > sunTolerance(year)) {
-                    ASSERT_TRUE(stage == 0 || stage == 3) << p.name << " " << year << " " << hour;
+                    ASSERT_TRUE(stage == kStageOnScreen || stage == kStageAwaitsProjection) << p.name << " " << year << " " << hour;
                 } else if (reference < -sunTolerance(year)) {
-                    ASSERT_TRUE(stage == 4 || stage == 5) << p.name << " " << year << " " << hour;
+                    ASSERT_TRUE(stage == kStageAwaitsHorizontal || stage == kStageAwaitsLatitude) << p.name << " " << year << " " << hour;
                 }
                 ++checked;
             }

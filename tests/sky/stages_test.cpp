@@ -30,7 +30,7 @@ StarRecord starAt(double raRadians, double decRadians) {
     StarRecord star;
     star.rightAscension = static_cast<float>(raRadians);
     star.declination = static_cast<float>(decRadians);
-    star.stage = 6;
+    star.stage = kStageAwaitsPrecession;
     return star;
 }
 
@@ -54,7 +54,7 @@ TEST(Precession, Year2000KeepsTheCataloguePositionToTheArcSecond) {
     for (const auto& p : positions) {
         StarRecord star = starAt(p[0], p[1]);
         precessStar(star, s);
-        EXPECT_EQ(star.stage, 5);
+        EXPECT_EQ(star.stage, kStageAwaitsLatitude);
         const double tolerance = 0.5 * kArcSecond + 1e-6;
         EXPECT_NEAR(star.decOfDate, star.declination, tolerance) << p[0] << " " << p[1];
         EXPECT_NEAR(wrapSigned(star.raOfDate - star.rightAscension), 0.0, tolerance);
@@ -117,9 +117,9 @@ TEST(NeverRises, DeclinationOfDateJustBeyondTheCutoffNeverRisesAndIsSkipped) {
     star.raOfDate = 1.0f;
     star.altitude = 0.25f;
     star.azimuth = 2.5f;
-    star.stage = 5;
+    star.stage = kStageAwaitsLatitude;
     testNeverRises(star, s);
-    EXPECT_EQ(star.stage, 5);
+    EXPECT_EQ(star.stage, kStageAwaitsLatitude);
 
     const StarRecord before = star;
     advanceStar(star, s, LevelHorizontal, 200);
@@ -128,7 +128,7 @@ TEST(NeverRises, DeclinationOfDateJustBeyondTheCutoffNeverRisesAndIsSkipped) {
 
     star.decOfDate = static_cast<float>(-45.0 * kDeg);
     testNeverRises(star, s);
-    EXPECT_EQ(star.stage, 4);
+    EXPECT_EQ(star.stage, kStageAwaitsHorizontal);
 }
 
 TEST(NeverRises, AtTheEquatorEveryStarCanRise) {
@@ -136,7 +136,7 @@ TEST(NeverRises, AtTheEquatorEveryStarCanRise) {
     for (StarRecord star : skytest::makeCatalogue(300)) {
         precessStar(star, s);
         testNeverRises(star, s);
-        EXPECT_EQ(star.stage, 4);
+        EXPECT_EQ(star.stage, kStageAwaitsHorizontal);
     }
 }
 
@@ -148,15 +148,15 @@ TEST(Horizontal, BelowTheHorizonKeepsTheOldAltitudeAndAzimuth) {
     star.raOfDate = static_cast<float>(kPi);  // on the lower meridian at sidereal time 0
     star.altitude = 0.125f;
     star.azimuth = 1.5f;
-    star.stage = 4;
+    star.stage = kStageAwaitsHorizontal;
     computeHorizontal(star, s);
-    EXPECT_EQ(star.stage, 4);
+    EXPECT_EQ(star.stage, kStageAwaitsHorizontal);
     EXPECT_EQ(star.altitude, 0.125f);
     EXPECT_EQ(star.azimuth, 1.5f);
 
     star.raOfDate = 0.0f;  // on the upper meridian: 15 degrees above the south point
     computeHorizontal(star, s);
-    EXPECT_EQ(star.stage, 3);
+    EXPECT_EQ(star.stage, kStageAwaitsProjection);
     EXPECT_NEAR(star.altitude, 15.0 * kDeg, 2 * kArcSecond);
     EXPECT_NEAR(star.azimuth, kPi, 2 * kArcSecond);
 }
@@ -165,7 +165,7 @@ StarRecord starInSky(double altitudeDegrees, double azimuthDegrees) {
     StarRecord star;
     star.altitude = static_cast<float>(altitudeDegrees * kDeg);
     star.azimuth = static_cast<float>(azimuthDegrees * kDeg);
-    star.stage = 3;
+    star.stage = kStageAwaitsProjection;
     return star;
 }
 
@@ -176,7 +176,7 @@ TEST(Projection, HorizonViewNorthTakesWestButNotEast) {
 
     StarRecord west = starInSky(0.0, 270.0);
     projectStar(west, s, 200);
-    EXPECT_EQ(west.stage, 0);
+    EXPECT_EQ(west.stage, kStageOnScreen);
     EXPECT_EQ(west.screenX, -200);
     EXPECT_EQ(west.screenY, 0);
 
@@ -184,14 +184,14 @@ TEST(Projection, HorizonViewNorthTakesWestButNotEast) {
     east.screenX = 11;
     east.screenY = 12;
     projectStar(east, s, 200);
-    EXPECT_EQ(east.stage, 3);
+    EXPECT_EQ(east.stage, kStageAwaitsProjection);
     EXPECT_EQ(east.screenX, 11);
     EXPECT_EQ(east.screenY, 12);
 
     // Looking east, the east point is straight ahead.
     s.viewAzimuth.setArcSeconds(90 * 3600.0);
     projectStar(east, s, 200);
-    EXPECT_EQ(east.stage, 0);
+    EXPECT_EQ(east.stage, kStageOnScreen);
     EXPECT_EQ(east.screenX, 0);
     EXPECT_EQ(east.screenY, 0);
 }
@@ -203,11 +203,11 @@ TEST(Projection, ZenithViewTakesEveryAzimuthAndRepeatsExactly) {
     for (int az = 0; az < 360; az += 7) {
         StarRecord star = starInSky(10.0 + az % 80, az);
         projectStar(star, s, 250);
-        ASSERT_EQ(star.stage, 0) << az;
+        ASSERT_EQ(star.stage, kStageOnScreen) << az;
         EXPECT_LE(star.screenX * star.screenX + star.screenY * star.screenY, 251 * 251);
         const std::int16_t x = star.screenX;
         const std::int16_t y = star.screenY;
-        star.stage = 3;
+        star.stage = kStageAwaitsProjection;
         projectStar(star, s, 250);
         EXPECT_EQ(star.screenX, x);
         EXPECT_EQ(star.screenY, y);
@@ -227,13 +227,13 @@ TEST(AdvanceStar, AppliesAStepOnlyAtOrBelowTheStageAndOnlyForLevels3To6) {
         EXPECT_EQ(std::memcmp(&fresh, &star, sizeof star), 0) << level;
     }
     advanceStar(star, s, LevelPrecession, 200);
-    EXPECT_EQ(star.stage, 5);
+    EXPECT_EQ(star.stage, kStageAwaitsLatitude);
     star.stage = 7;  // a catalogue value above 6 is never computed
     advanceStar(star, s, LevelPrecession, 200);
     EXPECT_EQ(star.stage, 7);
     star.stage = -3;  // negative counts as below every level
     advanceStar(star, s, LevelPrecession, 200);
-    EXPECT_EQ(star.stage, 5);
+    EXPECT_EQ(star.stage, kStageAwaitsLatitude);
 }
 
 TEST(StarChunk, WithoutCoprocessorStopsAtMultiplesOf25) {
@@ -248,7 +248,7 @@ TEST(StarChunk, WithoutCoprocessorStopsAtMultiplesOf25) {
         EXPECT_EQ(app.stageCursor[LevelPrecession], cursor);
     }
     EXPECT_EQ(app.counters.starSteps[LevelPrecession], 60);
-    EXPECT_EQ(app.starBlock[60].stage, 6);  // beyond the count: not visited
+    EXPECT_EQ(app.starBlock[60].stage, kStageAwaitsPrecession);  // beyond the count: not visited
 
     app.stageCursor[LevelLatitude] = 30;  // left mid-way
     processStarChunk(app, s, LevelLatitude, 200);
@@ -304,7 +304,7 @@ TEST(StarChunk, StageBytesAbove6AreNeverComputedOnAnyPath) {
         }
         for (std::size_t i = 0; i < std::size(computed); ++i) {
             const std::int8_t stage = app.starBlock[60 + i].stage;
-            EXPECT_TRUE(stage == 0 || stage == 3 || stage == 4 || stage == 5)
+            EXPECT_TRUE(stage == kStageOnScreen || stage == kStageAwaitsProjection || stage == kStageAwaitsHorizontal || stage == kStageAwaitsLatitude)
                 << "from " << int(computed[i]) << " to " << int(stage);
         }
     }
@@ -325,7 +325,7 @@ protected:
     void SetUp() override {
         app.starBlock.resize(8);
         for (StarRecord& star : app.starBlock) {
-            star.stage = 0;
+            star.stage = kStageOnScreen;
             star.constellation = 40;
         }
         place(0, 5, 3, 10);
@@ -339,7 +339,7 @@ protected:
         app.visibleStarCount = 7;
         s.showConstellationCodes = 1;
     }
-    void place(int i, int constellation, int x, int y, int stage = 0) {
+    void place(int i, int constellation, int x, int y, int stage = kStageOnScreen) {
         StarRecord& star = app.starBlock[static_cast<std::size_t>(i)];
         star.constellation = static_cast<std::int8_t>(constellation);
         star.screenX = static_cast<std::int16_t>(x);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "sky/driver.h"
+#include "sky/stages.h"
 #include "sky_test_support.h"
 
 namespace {
@@ -75,7 +76,7 @@ bool finite(const StarRecord& r) {
 }
 
 bool knownStage(std::int8_t stage) {
-    return stage == 0 || stage == 3 || stage == 4 || stage == 5 || stage == 6;
+    return stage == kStageOnScreen || stage == kStageAwaitsProjection || stage == kStageAwaitsHorizontal || stage == kStageAwaitsLatitude || stage == kStageAwaitsPrecession;
 }
 
 TEST(BadInputSweep, EveryLevelStaysDefinedForAnySettings) {
@@ -97,7 +98,7 @@ TEST(BadInputSweep, EveryLevelStaysDefinedForAnySettings) {
             ASSERT_TRUE(finite(star)) << round << " star " << i;
             ASSERT_TRUE(knownStage(star.stage)) << round << " star " << i;
             // A drawn star lies within the view's circle, never at a clamped edge.
-            if (star.stage == 0 && static_cast<int>(i) < app.visibleStarCount) {
+            if (star.stage == kStageOnScreen && static_cast<int>(i) < app.visibleStarCount) {
                 ASSERT_LE(std::abs(star.screenX), scale + 1) << round << " star " << i;
                 ASSERT_LE(std::abs(star.screenY), scale + 1) << round << " star " << i;
             }
@@ -105,7 +106,7 @@ TEST(BadInputSweep, EveryLevelStaysDefinedForAnySettings) {
         for (const PlanetRecord& body : app.planets) {
             ASSERT_TRUE(finite(body)) << round << " " << body.name;
             ASSERT_TRUE(knownStage(body.stage)) << round << " " << body.name;
-            if (body.stage == 0 && app.drawnSettings.showPlanets) {
+            if (body.stage == kStageOnScreen && app.drawnSettings.showPlanets) {
                 ASSERT_LE(std::abs(body.screenX), scale + 1) << round << " " << body.name;
                 ASSERT_LE(std::abs(body.screenY), scale + 1) << round << " " << body.name;
             }

@@ -141,14 +141,16 @@ bool Cursor::character(char& c) {
     return true;
 }
 
-Scan Cursor::integer(int& value) {
+bool Cursor::signedStart(std::size_t& p) {
     skipSpace();
-    std::size_t p = pos_;
-    bool negative = false;
-    if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) {
-        negative = text_[p] == '-';
-        ++p;
-    }
+    p = pos_;
+    if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) return text_[p++] == '-';
+    return false;
+}
+
+Scan Cursor::integer(int& value) {
+    std::size_t p = 0;
+    const bool negative = signedStart(p);
     if (p >= text_.size() || !isDigit(text_[p])) return Scan::missing;
     const char* first = text_.data() + p;
     const char* last = text_.data() + text_.size();
@@ -165,13 +167,8 @@ Scan Cursor::integer(int& value) {
 }
 
 Scan Cursor::number(double& value) {
-    skipSpace();
-    std::size_t p = pos_;
-    bool negative = false;
-    if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) {
-        negative = text_[p] == '-';
-        ++p;
-    }
+    std::size_t p = 0;
+    const bool negative = signedStart(p);
     const char* last = text_.data() + text_.size();
     const char* first = text_.data() + p;
     // from_chars takes no sign of its own here: a second sign is not a number.

@@ -68,6 +68,10 @@ public:
     Scan number(double& value);
 
 private:
+    // Skips white space and an optional sign; p is where the digits should
+    // start. True for a minus.
+    bool signedStart(std::size_t& p);
+
     std::string_view text_;
     std::size_t pos_ = 0;
 };

@@ -133,13 +133,7 @@ void storePlaceOfDate(StarRecord& body, const double ofDate[3]) {
     double dec = 0.0;
     eraC2s(v, &ra, &dec);
     if (!std::isfinite(ra) || !std::isfinite(dec)) ra = dec = 0.0;
-    AnglePair position;
-    position.first.setRadians(dec);
-    position.second.setRadians(ra);
-    position.foldOverPole();
-    body.decOfDate = static_cast<float>(signedRadians(position.first));
-    body.raOfDate = static_cast<float>(position.second.radians());
-    body.stage = kStageAwaitsLatitude;
+    setPlaceOfDate(body, dec, ra);
 }
 
 void placeStarPrecisely(StarRecord& star, const StarMotion* motion, const PreciseFrame& f) {

@@ -30,10 +30,13 @@ void precessStarOver(StarRecord& star, double t) {
     const double deltaOfDate = delta + kPrecessionDec * std::cos(alpha) * t;
     const double alphaOfDate =
         alpha + (kPrecessionRa + kPrecessionDecInRa * std::sin(alpha) * std::tan(delta)) * t;
+    setPlaceOfDate(star, deltaOfDate, alphaOfDate);
+}
 
+void setPlaceOfDate(StarRecord& star, double declination, double rightAscension) {
     AnglePair position;
-    position.first.setRadians(deltaOfDate);
-    position.second.setRadians(alphaOfDate);
+    position.first.setRadians(declination);
+    position.second.setRadians(rightAscension);
     position.foldOverPole();
 
     star.decOfDate = static_cast<float>(signedRadians(position.first));

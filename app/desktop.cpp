@@ -57,8 +57,8 @@ bool displayAvailable() {
 std::string promptForDataFile(const std::string& name, const std::vector<std::string>&) {
     const QString n = QString::fromStdString(name);
     const QString path = QFileDialog::getOpenFileName(
-        nullptr, QStringLiteral("Nocturo! - where is %1?").arg(n), QDir::homePath(),
-        QStringLiteral("%1 (%1);;All files (*)").arg(n));
+        nullptr, QCoreApplication::translate("nocturo", "Nocturo! - where is %1?").arg(n),
+        QDir::homePath(), QCoreApplication::translate("nocturo", "%1 (%1);;All files (*)").arg(n));
     return path.toStdString();
 }
 
@@ -93,14 +93,14 @@ int runDesktop(int argc, char** argv, const std::vector<std::string>& args) {
     std::string error;
     if (!loadDataFiles(*app, error, promptForDataFile)) {
         std::fprintf(stderr, "nocturo: %s\n", error.c_str());
-        QMessageBox::critical(nullptr, QStringLiteral("Nocturo!"), QString::fromStdString(error));
+        QMessageBox::critical(nullptr, QCoreApplication::translate("nocturo", "Nocturo!"), QString::fromStdString(error));
         return kExitBadInput;
     }
     initialiseAppState(*app);
     ViewSettings start;
     if (!buildViewSettings(line, app->cities, start, error)) {
         std::fprintf(stderr, "nocturo: %s\n", error.c_str());
-        QMessageBox::critical(nullptr, QStringLiteral("Nocturo!"), QString::fromStdString(error));
+        QMessageBox::critical(nullptr, QCoreApplication::translate("nocturo", "Nocturo!"), QString::fromStdString(error));
         return kExitBadInput;
     }
     // The command line's settings are what the user asked for. An instant

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/picturesinks.h"
+#include "app/savedialog.h"
 #include "render/palette.h"
 
 namespace nocturo {
@@ -61,66 +62,29 @@ bool MainWindow::printPicture(QPrinter& printer) {
     return nocturo::printPicture(printer, picture);
 }
 
-namespace {
-
-// The picture format a typed name asks for by its ending, or an empty string.
-QString typedEnding(const QString& name) {
-    for (const char* ending : {".png", ".svg", ".pdf"}) {
-        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) return QLatin1String(ending);
-    }
-    return QString();
-}
-
-}  // namespace
-
 void MainWindow::askSavePicture() {
     holdAnimation();
     finishPicture();
-    const QString png = tr("PNG picture (*.png)");
-    const QString svg = tr("SVG drawing (*.svg)");
-    const QString pdf = tr("PDF document (*.pdf)");
-    const QString svgPrint = tr("SVG drawing, print colours (*.svg)");
-    const QString pdfPrint = tr("PDF document, print colours (*.pdf)");
-    const auto suffixOf = [&](const QString& filter) {
-        return filter == png ? QStringLiteral("png")
-               : (filter == svg || filter == svgPrint) ? QStringLiteral("svg")
-                                                       : QStringLiteral("pdf");
+    constexpr int kFirstPrintColours = 3;  // the types from here on
+    const QList<PictureFileType> types = {
+        {tr("PNG picture (*.png)"), QStringLiteral("png")},
+        {tr("SVG drawing (*.svg)"), QStringLiteral("svg")},
+        {tr("PDF document (*.pdf)"), QStringLiteral("pdf")},
+        {tr("SVG drawing, print colours (*.svg)"), QStringLiteral("svg")},
+        {tr("PDF document, print colours (*.pdf)"), QStringLiteral("pdf")},
     };
-    // Qt's own dialog: it adds the filter's ending to a bare name before it
-    // asks about replacing a file, so the question is about the real name.
-    QFileDialog dialog(this, tr("Save Picture As"),
-                       saveFolder_.isEmpty() ? QDir::currentPath() : saveFolder_);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({png, svg, pdf, svgPrint, pdfPrint});
-    dialog.selectNameFilter(png);
-    dialog.setDefaultSuffix(suffixOf(png));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
-    dialog.selectFile(QStringLiteral("sky.png"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    int chosen = 0;
+    const QString name =
+        askPictureFileName(this, tr("Save Picture As"),
+                           saveFolder_.isEmpty() ? QDir::currentPath() : saveFolder_,
+                           QStringLiteral("sky.png"), types, chosen);
+    if (name.isEmpty()) {
         releaseAnimation();
         return;
     }
-    const QString filter = dialog.selectedNameFilter();
-    QString name = dialog.selectedFiles().constFirst();
     saveFolder_ = QFileInfo(name).absolutePath();
-    // A typed .png, .svg or .pdf chooses the format, whatever the filter.
-    if (typedEnding(name).isEmpty()) {
-        // Another ending (the dialog added none): the filter's follows it,
-        // and the question the dialog asked was not about this name.
-        name += QLatin1Char('.') + suffixOf(filter);
-        if (QFileInfo::exists(name) &&
-            QMessageBox::question(this, tr("Save Picture As"),
-                                  tr("%1 already exists.\nDo you want to replace it?")
-                                      .arg(QFileInfo(name).fileName())) != QMessageBox::Yes) {
-            releaseAnimation();
-            return;
-        }
-    }
     std::string error;
-    if (!savePicture(name.toStdString(), filter == svgPrint || filter == pdfPrint, error)) {
+    if (!savePicture(name.toStdString(), chosen >= kFirstPrintColours, error)) {
         QMessageBox::warning(this, tr("Save Picture"),
                              tr("The picture was not saved as %1.\n%2")
                                  .arg(name, QString::fromStdString(error)));

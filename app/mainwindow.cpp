@@ -173,7 +173,7 @@ void MainWindow::buildMenu() {
     QMenu* help = bar->addMenu(tr("&Help"));
     holdWhileOpen(help);
     QAction* contents = help->addAction(tr("&Contents"));
-    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    contents->setShortcut(QKeySequence::HelpContents);  // F1
     connect(contents, &QAction::triggered, this, [this] { showContents(); });
     QAction* about = help->addAction(QString::fromUtf8(kAboutMenuText));
     connect(about, &QAction::triggered, this, [this] {

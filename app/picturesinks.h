@@ -1,8 +1,8 @@
 // Where finished pictures go (the client area, the Tonight chart): one
 // picture to a PNG, SVG or PDF file, the frames of a time-lapse to an
-// animated GIF or a PNG series, chosen by the output's name. Every sink writes through FileWriters, which
-// put the files in place only when they are complete, so a failure leaves
-// nothing behind.
+// animated GIF or a PNG series, chosen by the output's name. Every sink
+// writes through FileWriters, which put the files in place only when they are
+// complete, so a failure leaves nothing behind.
 #pragma once
 
 #include <cstdint>

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include <QDoubleSpinBox>
-#include <QFileDialog>
+#include <QDir>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +24,7 @@
 
 #include "app/commandline.h"
 #include "app/picturesinks.h"
+#include "app/savedialog.h"
 #include "platform/gdi/gdi.h"
 #include "render/altitudechart.h"
 
@@ -84,22 +84,22 @@ private:
 
 TonightWindow::TonightWindow(const PlanetTable& planets, QWidget* parent)
     : QWidget(parent, Qt::Window), planets_(planets) {
-    setWindowTitle(QStringLiteral("Tonight"));
+    setWindowTitle(tr("Tonight"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     title_ = new QLabel(this);
     top->addWidget(title_, 1);
-    top->addWidget(new QLabel(QStringLiteral("&Horizon:"), this));
+    top->addWidget(new QLabel(tr("&Horizon:"), this));
     horizon_ = new QDoubleSpinBox(this);
     horizon_->setRange(0.0, kMaxHorizonDegrees);
     horizon_->setDecimals(1);
     horizon_->setSuffix(QStringLiteral("\u00b0"));
-    horizon_->setToolTip(QStringLiteral("Your horizon's height (trees, roofs) for rising and setting"));
+    horizon_->setToolTip(tr("Your horizon's height (trees, roofs) for rising and setting"));
     top->addWidget(horizon_);
-    auto* save = new QPushButton(QStringLiteral("&Save Chart..."), this);
+    auto* save = new QPushButton(tr("&Save Chart..."), this);
     top->addWidget(save);
     connect(save, &QPushButton::clicked, this, [this] { askSaveChart(); });
-    auto* print = new QPushButton(QStringLiteral("&Print Chart..."), this);
+    auto* print = new QPushButton(tr("&Print Chart..."), this);
     top->addWidget(print);
     connect(print, &QPushButton::clicked, this, [this] { askPrintChart(); });
     layout->addLayout(top);
@@ -152,13 +152,12 @@ void TonightWindow::refresh() {
     rows_ = computeAlmanac(planets_, night, horizon);
 
     const std::string place(settings_.cityName, strnlen(settings_.cityName, kCityNameSize));
-    title_->setText(QString::fromStdString(
-        (place.empty() ? std::string("This place") : place) + ", the night from " +
-        almanacLocalTime(chart_.from, settings_)));
-    char age[96];
-    std::snprintf(age, sizeof age, "The Moon's age: %.1f days",
-                  moonAge(moonElongation(planets_, settings_), julianFromDateTime(settings_.gmtInstant)));
-    age_->setText(QString::fromLatin1(age));
+    title_->setText(tr("%1, the night from %2")
+                        .arg(place.empty() ? tr("This place") : QString::fromStdString(place),
+                             QString::fromStdString(almanacLocalTime(chart_.from, settings_))));
+    const double age =
+        moonAge(moonElongation(planets_, settings_), julianFromDateTime(settings_.gmtInstant));
+    age_->setText(tr("The Moon's age: %1 days").arg(age, 0, 'f', 1));
 
     table_->setRowCount(static_cast<int>(rows_.size()));
     const std::string csv = formatAlmanacCsv(rows_, settings_);
@@ -225,20 +224,24 @@ void TonightWindow::askPrintChart() {
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     if (!printChart(printer)) {
-        QMessageBox::warning(this, QStringLiteral("Print Chart"),
-                             QStringLiteral("The chart could not be printed."));
+        QMessageBox::warning(this, tr("Print Chart"), tr("The chart could not be printed."));
     }
 }
 
 void TonightWindow::askSaveChart() {
-    const QString name = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Chart As"), QStringLiteral("tonight.png"),
-        QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"));
+    const QList<PictureFileType> types = {
+        {tr("PNG picture (*.png)"), QStringLiteral("png")},
+        {tr("SVG drawing (*.svg)"), QStringLiteral("svg")},
+        {tr("PDF document (*.pdf)"), QStringLiteral("pdf")},
+    };
+    int chosen = 0;
+    const QString name = askPictureFileName(this, tr("Save Chart As"), QDir::currentPath(),
+                                            QStringLiteral("tonight.png"), types, chosen);
     if (name.isEmpty()) return;
     std::string error;
     if (!saveChart(name.toStdString(), chartView_->width(), chartView_->height(), *palette_,
                    error)) {
-        QMessageBox::warning(this, QStringLiteral("Save Chart As"), QString::fromStdString(error));
+        QMessageBox::warning(this, tr("Save Chart As"), QString::fromStdString(error));
     }
 }
 

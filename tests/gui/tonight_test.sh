@@ -32,6 +32,21 @@ cmp -s before.png after.png && fail "the sky did not change after a click on an 
 xdotool windowmap --sync "$TONIGHT" 2>/dev/null || true
 echo "a click on an event: the sky of its instant"
 
+# Save Chart with a bare name: the chosen type's ending is added, as in the
+# main window's Save Picture As.
+xdotool windowactivate --sync "$TONIGHT"
+xdotool key --clearmodifiers alt+s
+wait_for dialog '^Save Chart As$' || fail "no Save Chart As dialog after Alt+S"
+xdotool windowactivate --sync "$(dialog '^Save Chart As$')"
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 40 "evening"
+sleep 0.3
+xdotool key --clearmodifiers Return
+wait_for test -s evening.png || fail "no evening.png from the bare name evening"
+[ "$(head -c 4 evening.png | tail -c 3)" = "PNG" ] || fail "evening.png is not a PNG"
+echo "Save Chart: a bare name takes the PNG ending"
+
 # Non-modal: the main window still takes keys with the Tonight window open.
 xdotool windowactivate --sync "$WIN"
 xdotool key --clearmodifiers ctrl+t

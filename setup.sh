@@ -38,9 +38,9 @@ build() { # dir, extra cmake args...
   cmake --build "$dir" -j "$JOBS"
 }
 
-# Runs a build in the background at idle priority, its output to a log; the
+# Runs a job in the background at idle priority, its output to a log; the
 # caller takes its process number from $!.
-idle_build() { # log, build|command, args...
+idle_job() { # log, build|command, args...
   local log=$1; shift
   (
     renice -n 19 -p "$BASHPID" >/dev/null
@@ -49,8 +49,8 @@ idle_build() { # log, build|command, args...
   ) >"$log" 2>&1 &
 }
 
-# Waits for a background build; on failure shows its log and stops.
-finish_build() { # pid, log, what
+# Waits for a background job; on failure shows its log and stops.
+finish_job() { # pid, log, what
   if ! wait "$1"; then
     cat "$2" >&2
     echo "setup: $3 failed" >&2
@@ -69,28 +69,32 @@ case "${1:-}" in
     install_missing
     build build -DCMAKE_BUILD_TYPE=Release
     # The window's tests run one at a time and mostly wait for the window: the
-    # sanitizer and fuzz builds take the processor time they leave, at idle
-    # priority, so that the tests never wait for them.
+    # package check and the sanitizer and fuzz builds take the processor time
+    # they leave, at idle priority, so that the tests never wait for them.
+    # Their output is in build/logs/.
     trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
     mkdir -p build/logs
-    idle_build build/logs/asan.log build build-asan -DCMAKE_BUILD_TYPE=Debug -DNOCTURO_SANITIZE=ON \
-      -DNOCTURO_GUI=OFF -DNOCTURO_BENCH=OFF
-    asan_build=$!
-    idle_build build/logs/fuzz.log bash fuzz/run-ci --build-only build-fuzz
-    fuzz_build=$!
-    (cd build && ctest --output-on-failure -j "$JOBS")
     # The Debian package, built twice in two folders (only the program, no
     # tests): the same bytes both times, lintian, hardening-check, desktop and
     # AppStream checks, and the program run from the unpacked package paints
     # what that build's program paints.
-    bash packaging/check-deb build
+    idle_job build/logs/check-deb.log bash packaging/check-deb build
+    deb_check=$!
     # The pure layers again, under AddressSanitizer and UBSan.
-    finish_build "$asan_build" build/logs/asan.log "the sanitizer build"
+    idle_job build/logs/asan.log build build-asan -DCMAKE_BUILD_TYPE=Debug -DNOCTURO_SANITIZE=ON \
+      -DNOCTURO_GUI=OFF -DNOCTURO_BENCH=OFF
+    asan_build=$!
+    idle_job build/logs/fuzz.log bash fuzz/run-ci --build-only build-fuzz
+    fuzz_build=$!
+    (cd build && ctest --output-on-failure -j "$JOBS")
+    finish_job "$deb_check" build/logs/check-deb.log "the package check"
+    cat build/logs/check-deb.log
+    finish_job "$asan_build" build/logs/asan.log "the sanitizer build"
     # The long seeded soaks ran in the Release build above; here every other test.
     (cd build-asan && ctest --output-on-failure -j "$JOBS" -E 'Soak')
     # Each fuzz target for a bounded time (10 s keeps the whole run under
     # 20 minutes now that there are eight); a finding fails the run.
-    finish_build "$fuzz_build" build/logs/fuzz.log "the fuzz build"
+    finish_job "$fuzz_build" build/logs/fuzz.log "the fuzz build"
     NOCTURO_FUZZ_SECONDS=${NOCTURO_FUZZ_SECONDS:-10} bash fuzz/run-ci build-fuzz
     ;;
   *)

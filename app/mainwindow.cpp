@@ -47,6 +47,11 @@ QPixmap iconPixmap() {
     return fallback;
 }
 
+// A menu's text through the translator (the menu table's texts are their own keys).
+QString menuText(const std::string& text) {
+    return QCoreApplication::translate("nocturo::Menu", text.c_str());
+}
+
 }  // namespace
 
 qint64 displayFrameInterval(const QWidget* widget) {
@@ -113,20 +118,20 @@ void MainWindow::buildMenu() {
         }
         if (item.command >= 0) {
             // A command straight from the menu bar.
-            QAction* a = bar->addAction(QString::fromStdString(item.text));
+            QAction* a = bar->addAction(menuText(item.text));
             const int id = item.command;
             connect(a, &QAction::triggered, this, [this, id] { command(id); });
             actions_.insert(id, a);
             continue;
         }
-        QMenu* popup = bar->addMenu(QString::fromStdString(item.text));
+        QMenu* popup = bar->addMenu(menuText(item.text));
         holdWhileOpen(popup);
         for (const MenuEntry& e : item.entries) {
             if (e.separator) {
                 popup->addSeparator();
                 continue;
             }
-            QAction* a = popup->addAction(QString::fromStdString(e.text));
+            QAction* a = popup->addAction(menuText(e.text));
             const int id = e.command;
             a->setCheckable(e.isSwitch);
             a->setChecked(e.checked);

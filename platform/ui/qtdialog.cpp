@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -121,7 +122,11 @@ void TemplateDialog::build(const DialogTemplate& t, const QPixmap& icon) {
     for (const ControlTemplate& c : t.controls) {
         const QRect r(du.x(c.x), du.y(c.y), du.x(c.width), du.y(c.height));
         QWidget* w = nullptr;
-        const QString text = QString::fromStdString(c.text);
+        // Labels and buttons through the translator (the texts are their own
+        // keys); what an edit field starts with is a value.
+        const QString text = c.kind == ControlKind::Edit
+                                 ? QString::fromStdString(c.text)
+                                 : QCoreApplication::translate("nocturo::Dialog", c.text.c_str());
         switch (c.kind) {
             case ControlKind::CentredText:
             case ControlKind::LeftText: {

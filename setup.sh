@@ -49,6 +49,13 @@ idle_job() { # log, build|command, args...
   ) >"$log" 2>&1 &
 }
 
+# Stops a process and everything it started (a build's compilers too).
+kill_tree() { # pid
+  local child
+  for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do kill_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+
 # Waits for a background job; on failure shows its log and stops.
 finish_job() { # pid, log, what
   if ! wait "$1"; then
@@ -72,7 +79,7 @@ case "${1:-}" in
     # package check and the sanitizer and fuzz builds take the processor time
     # they leave, at idle priority, so that the tests never wait for them.
     # Their output is in build/logs/.
-    trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+    trap 'for job in $(jobs -p); do kill_tree "$job"; done' EXIT
     mkdir -p build/logs
     # The Debian package, built twice in two folders (only the program, no
     # tests): the same bytes both times, lintian, hardening-check, desktop and

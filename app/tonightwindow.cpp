@@ -42,6 +42,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     const char* title() const override { return "Tonight"; }
+    // Saved and shown at the window's own pixels: the scale is always 1.
     void paint(QImage& image, int) override {
         if (image.isNull()) image = QImage(width_, height_, QImage::Format_RGB32);
         gdi::DeviceContext dc(&image);

@@ -18,10 +18,9 @@
 namespace nocturo {
 namespace {
 
+using testing::dataFile;
 using testing::kWhite;
 using testing::pixelAt;
-
-std::string dataFile(const char* name) { return std::string(NOCTURO_SOURCE_DATADIR) + "/" + name; }
 
 bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
@@ -37,23 +36,8 @@ struct EndToEnd : ::testing::Test {
         const std::string stars = dataFile("stars2.dat");
         const std::string planets = dataFile("planets.dat");
         if (!exists(stars) || !exists(planets)) GTEST_SKIP() << "data files not present";
-        ASSERT_TRUE(loadStarCatalogue(stars, app.starBlock).ok);
-        ASSERT_TRUE(loadPlanetCatalogue(planets, app.planets).ok);
-        setClockReader([] {
-            ClockReading r;
-            r.year = 2026;
-            r.month = 12;
-            r.day = 12;
-            return r;
-        });
-        initialiseAppState(app);
-        setClockReader({});
-        font = testing::testFont();
-        const FontUnits units = measureFontUnits(font);
-        app.charWidth = units.charWidth;
-        app.lineHeight = units.lineHeight;
-        app.currentSettings.clientWidth = 800;
-        app.currentSettings.clientHeight = 600;
+        testing::startRealSky(app, font);
+        if (HasFatalFailure()) return;
         bitmaps = loadSkyBitmaps(app.planets);
     }
 

@@ -26,9 +26,9 @@
 namespace nocturo {
 namespace {
 
+using testing::dataFile;
 using testing::pixelAt;
 
-std::string dataFile(const char* name) { return std::string(NOCTURO_SOURCE_DATADIR) + "/" + name; }
 
 bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
@@ -51,23 +51,8 @@ struct SkyLinesTest : ::testing::Test {
         if (!exists(dataFile("stars2.dat")) || !exists(dataFile("constellation_lines.dat"))) {
             GTEST_SKIP() << "data files not present";
         }
-        ASSERT_TRUE(loadStarCatalogue(dataFile("stars2.dat"), app.starBlock).ok);
-        ASSERT_TRUE(loadPlanetCatalogue(dataFile("planets.dat"), app.planets).ok);
-        setClockReader([] {
-            ClockReading r;
-            r.year = 2026;
-            r.month = 12;
-            r.day = 12;
-            return r;
-        });
-        initialiseAppState(app);
-        setClockReader({});
-        font = testing::testFont();
-        const FontUnits units = measureFontUnits(font);
-        app.charWidth = units.charWidth;
-        app.lineHeight = units.lineHeight;
-        app.currentSettings.clientWidth = 800;
-        app.currentSettings.clientHeight = 600;
+        testing::startRealSky(app, font);
+        if (HasFatalFailure()) return;
         app.currentSettings.viewAzimuth = testing::deg(180);
         app.currentSettings.showMoon = 0;
         app.currentSettings.showPlanets = 0;  // a planet's picture ORed on a line would blend

@@ -22,7 +22,7 @@
 namespace nocturo {
 namespace {
 
-std::string dataFile(const char* name) { return std::string(NOCTURO_SOURCE_DATADIR) + "/" + name; }
+using testing::dataFile;
 
 std::uint64_t imageDigest(const QImage& image) {
     std::uint64_t h = 14695981039346656037ULL;

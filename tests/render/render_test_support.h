@@ -8,14 +8,24 @@
 #include <QFont>
 #include <QImage>
 
+#include <gtest/gtest.h>
+
+#include "catalog/planets.h"
+#include "catalog/stars.h"
 #include "kernel/angle.h"
+#include "kernel/calendar.h"
 #include "platform/gdi/gdi.h"
+#include "render/client.h"
 #include "sky/appstate.h"
 #include "sky/settings.h"
 
 namespace nocturo::testing {
 
 inline Angle deg(double d) { return angleFromArcSeconds(d * 3600.0); }
+
+inline std::string dataFile(const char* name) {
+    return std::string(NOCTURO_SOURCE_DATADIR) + "/" + name;
+}
 
 // A place and a direction for the reference-line tests, at a chosen local
 // instant in zone 0.
@@ -89,6 +99,30 @@ inline void layOutSky(AppState& app, bool horizon, std::int16_t cx, std::int16_t
     app.skyDirty = 0;
     app.headingDirty = 0;
     app.recomputeLevel = LevelIdle;
+}
+
+// The real star and planet catalogues in an app started on 12 December 2026
+// (the clock read at midnight), the layout units of the test font, and an
+// 800 x 600 client area. The caller skips the test when the files are missing
+// and checks HasFatalFailure() after.
+inline void startRealSky(AppState& app, QFont& font) {
+    ASSERT_TRUE(loadStarCatalogue(dataFile("stars2.dat"), app.starBlock).ok);
+    ASSERT_TRUE(loadPlanetCatalogue(dataFile("planets.dat"), app.planets).ok);
+    setClockReader([] {
+        ClockReading r;
+        r.year = 2026;
+        r.month = 12;
+        r.day = 12;
+        return r;
+    });
+    initialiseAppState(app);
+    setClockReader({});
+    font = testFont();
+    const FontUnits units = measureFontUnits(font);
+    app.charWidth = units.charWidth;
+    app.lineHeight = units.lineHeight;
+    app.currentSettings.clientWidth = 800;
+    app.currentSettings.clientHeight = 600;
 }
 
 }  // namespace nocturo::testing
